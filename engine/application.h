@@ -1,0 +1,59 @@
+// Application services: focus, pause and quit notifications, reachability, device facts, URLs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+class Application {
+public:
+    // Device facts, settable by tests and play scripts.
+    static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    static inline int systemMemorySize = 4096;  // MB
+    static inline std::string systemLanguage = "English";
+    static inline std::string version = "1.0.0";
+    static inline std::string identifier = "com.tolvek.mudroad";
+    static inline std::string platform = "Android";
+    static inline int sleepTimeout = -2;  // seconds; -1 never sleep, -2 system setting
+    static inline bool isFocused = true;
+    static inline bool isPaused = false;
+    static inline bool isQuitting = false;
+
+    // The device clock in 100-nanosecond ticks since the start of year 1, local time, plus the
+    // offset that tests and `clock +SECONDS` add.
+    static int64_t NowTicks();
+    static void AdvanceClock(double seconds);
+    static inline int64_t clockOffsetTicks = 0;
+
+    // Opens an address in the browser or store. Only http, https and market addresses are
+    // accepted; the address is never handed to a shell. Returns false (with one line) otherwise.
+    static bool OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedUrls();  // what OpenURL accepted, in order
+
+    // Asks the app to quit at the end of the frame; components get OnApplicationQuit first.
+    static void Quit();
+
+    // Raise the platform notifications. The engine delivers them to every live component
+    // (OnApplicationFocus / OnApplicationPause / OnApplicationQuit) and to the listeners below.
+    static void SetFocus(bool focused);
+    static void SetPause(bool paused);
+
+    using FocusListener = std::function<void(bool)>;
+    // Listener ids; game code on components uses the component hooks instead.
+    static uint64_t AddFocusListener(FocusListener listener);
+    static uint64_t AddPauseListener(FocusListener listener);
+    static void RemoveListener(uint64_t id);
+
+    // Where saved state, logs and SDK journals go.
+    static inline std::filesystem::path persistentDataPath;
+
+    static void Reset();
+};
+
+}  // namespace engine

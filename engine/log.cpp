@@ -1,0 +1,83 @@
+// The engine log's sinks.
+#include "engine/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogSinks {
+    std::mutex mutex;
+    bool echo = true;
+    std::ofstream file;
+    std::vector<LogCapture*> captures;
+};
+
+LogSinks& sinks() {
+    static LogSinks instance;
+    return instance;
+}
+
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
+void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Debug::Write(LogLevel level, std::string_view text) {
+    LogSinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+    if (s.file.is_open()) {
+        s.file << prefix(level) << text << '\n';
+        s.file.flush();
+    }
+    for (LogCapture* capture : s.captures) capture->lines_.push_back({level, std::string(text)});
+}
+
+void Debug::SetLogFile(const std::filesystem::path& path) {
+    LogSinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    if (s.file.is_open()) s.file.close();
+    if (!path.empty()) s.file.open(path, std::ios::app);
+}
+
+void Debug::SetEchoToStderr(bool on) {
+    LogSinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.echo = on;
+}
+
+LogCapture::LogCapture() {
+    LogSinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    LogSinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    std::erase(s.captures, this);
+}
+
+int LogCapture::count(std::string_view text) const {
+    return int(std::count_if(lines_.begin(), lines_.end(),
+                             [&](const LogLine& line) { return line.text.find(text) != std::string::npos; }));
+}
+
+int LogCapture::countLevel(LogLevel level) const {
+    return int(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.level == level; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// Scenes: registered by name and build index, each made by its builder when loaded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex, int handle) : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    int handle() const { return handle_; }
+    bool isPersistentSet() const { return buildIndex_ < 0; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    std::string name_;
+    int buildIndex_;
+    int handle_;
+    std::vector<GameObject*> roots_;
+};
+
+// A background scene load. While allowSceneActivation is false the loaded scene waits; once it is
+// true the scene replaces the current one at the end of the frame in which loading has finished.
+struct AsyncOperation {
+    bool allowSceneActivation = true;
+    float progress = 0.0f;  // 0..0.9 while loading, 0.9 while waiting, 1 when done
+    bool isDone = false;
+    std::string sceneName;
+    double readyAtRealtime = 0.0;  // when the simulated load finishes
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class SceneManager {
+public:
+    // Adds a scene to the build list.
+    static void Register(const std::string& name, int buildIndex, SceneBuilder builder);
+    static void ClearRegistry();
+    static int sceneCountInBuildSettings();
+    // Replaces the current scene at the end of this frame. An unknown scene logs an error and
+    // changes nothing. Returns false then.
+    static bool LoadScene(const std::string& name);
+    static bool LoadScene(int buildIndex);
+    // Starts a background load; null (with an error line) for an unknown scene.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static const Scene& GetActiveScene();
+    // Real seconds a background load takes before it may activate.
+    static inline double backgroundLoadSeconds = 0.5;
+};
+
+}  // namespace engine
