@@ -1,0 +1,4 @@
+// Play-script commands `ads ...`.
+#include "app/commands/command_groups.h"
+
+void RegisterAdsScriptCommands() {}

@@ -1,0 +1,4 @@
+// Play-script commands `remote ...`.
+#include "app/commands/command_groups.h"
+
+void RegisterRemoteScriptCommands() {}
