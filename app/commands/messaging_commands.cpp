@@ -1,0 +1,4 @@
+// Play-script commands `firebase messaging ...`.
+#include "app/commands/command_groups.h"
+
+void RegisterMessagingScriptCommands() {}
