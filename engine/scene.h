@@ -12,11 +12,12 @@ class GameObject;
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex, int handle) : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
+    Scene(std::string name, int buildIndex, int handle, bool persistentSet = false)
+        : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle), persistentSet_(persistentSet) {}
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     int handle() const { return handle_; }
-    bool isPersistentSet() const { return buildIndex_ < 0; }
+    bool isPersistentSet() const { return persistentSet_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
 
 private:
@@ -25,6 +26,7 @@ private:
     std::string name_;
     int buildIndex_;
     int handle_;
+    bool persistentSet_;
     std::vector<GameObject*> roots_;
 };
 
@@ -58,3 +60,17 @@ public:
 };
 
 }  // namespace engine
+
+namespace engine::detail {
+struct SceneInfo {
+    std::string name;
+    int buildIndex;
+    SceneBuilder builder;
+};
+const SceneInfo* FindScene(const std::string& name);
+const SceneInfo* FindScene(int buildIndex);
+// Moves background loads on; one whose load finished and may activate asks for the switch.
+void UpdateBackgroundLoads(double realNow);
+void FinishBackgroundLoads(const std::string& activatedScene);
+void ClearBackgroundLoads();
+}  // namespace engine::detail
