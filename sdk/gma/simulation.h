@@ -1,0 +1,112 @@
+// The control panel of the simulated Google Mobile Ads service, for tests and play scripts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sdk/gma/ad_types.h"
+#include "sdk/gma/mobile_ads.h"
+#include "sdk/gma/ump.h"
+
+namespace sdk::gma {
+
+enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
+std::string ToString(AdFormat format);                        // "banner", "rewarded_interstitial"
+std::optional<AdFormat> AdFormatFromString(const std::string& name);
+
+// How the simulated player treats the next full-screen ads.
+enum class PlayerBehaviour {
+    WatchToEnd,  // watches for the format's watch time, then closes (rewarded ads pay)
+    CloseEarly,  // closes after closeEarlySeconds (no reward)
+    LeaveApp,    // leaves the app after leaveAfterSeconds, comes back backgroundSeconds later
+                 // and closes the ad (no reward)
+};
+
+// Known faults of the real SDKs on devices, switched on one by one.
+struct Faults {
+    bool rewardAfterClose = false;       // the reward callback comes one frame after closed
+    bool noReward = false;               // a fully watched rewarded ad never pays
+    bool doubleCallback = false;         // load callbacks, closed and reward are delivered twice
+    bool loseCloseOnLeave = false;       // an ad the player left the app from never raises closed
+    bool refuseAfterBackground = false;  // after a trip to the background every load fails until
+                                         // the app is back and refuseLoadsAfterForeground more loads
+};
+
+// The consent service's answer.
+enum class ConsentAnswer {
+    Accept,     // status Obtained
+    Decline,    // status Obtained as well (ads are limited, as in the real service)
+    Dismiss,    // the form closes without an answer: status stays Required
+    FormError,  // the form fails to load: the callback carries an error
+};
+
+struct ConsentSettings {
+    // The region the device is in; EEA and RegulatedUSState need a form.
+    DebugGeography geography = DebugGeography::EEA;
+    // Overrides the region's rule when set.
+    std::optional<bool> formRequired;
+    ConsentAnswer answer = ConsentAnswer::Accept;
+    bool updateFails = false;          // Update answers with an error
+    double updateLatencySeconds = 0.3; // real time
+    double formSeconds = 2.0;          // the form covers the app this long, real time
+};
+
+// Everything that steers the service. Defaults come from sim/ads.json ("admob" section).
+struct SimulationSettings {
+    std::map<AdFormat, bool> fill;            // a request of this format is filled
+    double loadLatencySeconds = 0.5;          // real time from a request to its callback
+    double initLatencySeconds = 0.3;
+    bool initializeFails = false;             // Initialize reports a null status
+    std::map<std::string, AdapterStatus> adapters;
+    std::map<AdFormat, double> watchSeconds;  // how long a full watch takes, real time
+    double closeEarlySeconds = 1.0;
+    double leaveAfterSeconds = 1.0;
+    double backgroundSeconds = 5.0;
+    std::map<AdFormat, AdValue> paid;         // value of one impression per format
+    Reward reward{"Reward", 1.0};
+    double bannerRefreshSeconds = 60.0;       // 0: no refresh
+    int screenWidthDp = 732;                  // for the full-width adaptive size
+    int refuseLoadsAfterForeground = 2;       // refuseAfterBackground: loads still refused once back
+    PlayerBehaviour player = PlayerBehaviour::WatchToEnd;
+    Faults faults;
+    ConsentSettings consent;
+};
+
+struct Simulation {
+    // The live settings; change fields freely. Reset() puts the defaults back.
+    static inline SimulationSettings settings;
+
+    // Reads `file` (sim/ads.json, from the source tree or the data folder) as the new defaults and
+    // applies them. Returns an empty string, or an error naming the file and the field
+    // ("sim/ads.json: admob.fill.banner: expected true or false"); the defaults stay as they were.
+    static std::string LoadDefaults(const std::filesystem::path& file);
+    // Back to the defaults: settings, one-shot controls, loaded and showing ads (their pending
+    // callbacks are dropped), consent state, initialisation, preferences and the handlers of
+    // AppStateEventNotifier. Tests call it in their fixtures.
+    static void Reset();
+    static const SimulationSettings& Defaults();
+
+    // One-shot controls, used up by the next matching request.
+    static void SetNextLoadError(AdFormat format, std::string message, int code = ErrorCode::InternalError);
+    static void SetNextShowFails(AdFormat format, std::string message = "The ad failed to show.");
+
+    // Player actions on what is on screen now.
+    static bool ClickShowingAd();                 // taps the full-screen ad: clicked
+    static bool ClickBanner(const std::string& adUnitId);  // clicked, opened, then closed 1 s later
+
+    // What is loaded and showing, for `ads state` and tests.
+    static nlohmann::json State();
+    static bool IsShowingFullScreenAd();
+    static int LoadRequests(AdFormat format);     // requests since Reset
+    static int ShowsStarted(AdFormat format);     // presentations that opened since Reset
+    static std::map<std::string, int> ApplicationPreferenceInts();
+    static bool InBackground();                   // the app is away (player left it)
+};
+
+}  // namespace sdk::gma

@@ -1,0 +1,86 @@
+// The control panel of the simulated AppLovin MAX service, for tests and play scripts.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sdk/max/max_sdk.h"
+
+namespace sdk::max {
+
+enum class AdFormat { Banner, MRec, Interstitial, Rewarded, AppOpen };
+std::string ToString(AdFormat format);  // "banner", "mrec", "interstitial", "rewarded", "app_open"
+std::optional<AdFormat> AdFormatFromString(const std::string& name);
+
+// How the simulated player treats the next full-screen ads.
+enum class PlayerBehaviour {
+    WatchToEnd,  // watches for the format's watch time, then closes (rewarded ads pay)
+    CloseEarly,  // closes after closeEarlySeconds (no reward)
+    LeaveApp,    // leaves the app after leaveAfterSeconds, comes back backgroundSeconds later
+                 // and closes the ad (no reward)
+};
+
+// Known faults of the real SDK on devices, switched on one by one.
+struct Faults {
+    bool rewardAfterClose = false;       // the reward event comes one frame after hidden
+    bool noReward = false;               // a fully watched rewarded ad never pays
+    bool doubleCallback = false;         // loaded, hidden and reward events are raised twice
+    bool loseCloseOnLeave = false;       // an ad the player left the app from never raises hidden
+    bool refuseAfterBackground = false;  // after a trip to the background every load fails until
+                                         // the app is back and refuseLoadsAfterForeground more loads
+};
+
+// Everything that steers the service. Defaults come from sim/ads.json ("max" section).
+struct SimulationSettings {
+    std::map<AdFormat, bool> fill;            // a request of this format is filled
+    double loadLatencySeconds = 0.5;          // real time from a request to its callback
+    double initLatencySeconds = 0.3;
+    bool initializeFails = false;             // the SDK reports isSuccessfullyInitialized false
+    std::map<AdFormat, double> watchSeconds;  // how long a full watch takes, real time
+    double closeEarlySeconds = 1.0;
+    double leaveAfterSeconds = 1.0;
+    double backgroundSeconds = 5.0;
+    std::map<AdFormat, double> revenueUsd;    // paid per impression, US dollars
+    std::string networkName = "AppLovin";     // the mediated network that fills
+    Reward reward{"Reward", 1};
+    double bannerRefreshSeconds = 30.0;       // 0: no refresh
+    int refuseLoadsAfterForeground = 2;
+    PlayerBehaviour player = PlayerBehaviour::WatchToEnd;
+    Faults faults;
+};
+
+struct Simulation {
+    // The live settings; change fields freely. Reset() puts the defaults back.
+    static inline SimulationSettings settings;
+
+    // Reads `file` (sim/ads.json) as the new defaults and applies them. Returns an empty string,
+    // or an error naming the file and the field; the defaults stay as they were.
+    static std::string LoadDefaults(const std::filesystem::path& file);
+    // Back to the defaults: settings, one-shot controls, initialisation, loaded and showing ads
+    // (their pending callbacks are dropped) and every MaxSdkCallbacks handler.
+    static void Reset();
+    static const SimulationSettings& Defaults();
+
+    // One-shot controls, used up by the next matching request.
+    static void SetNextLoadError(AdFormat format, std::string message, ErrorCode code = ErrorCode::AdLoadFailed);
+    static void SetNextShowFails(AdFormat format, std::string message = "The ad failed to display.");
+
+    // Player actions on what is on screen now.
+    static bool ClickShowingAd();
+
+    // What is loaded and showing, for `ads state` and tests.
+    static nlohmann::json State();
+    static bool IsShowingFullScreenAd();
+    static int LoadRequests(AdFormat format);  // requests that reached the network since Reset
+    static int ShowsStarted(AdFormat format);  // presentations that opened since Reset
+    static bool BannerVisible(const std::string& adUnitId);
+    static bool MediationDebuggerShown();
+    static bool DoNotSell();
+    static bool InBackground();
+};
+
+}  // namespace sdk::max
