@@ -114,6 +114,7 @@ void Application::Reset() {
     isFocused = true;
     isPaused = false;
     isQuitting = false;
+    sdkScreensOpen = 0;
     clockOffsetTicks = 0;
     Listeners& l = listeners();
     l.focus.clear();

@@ -24,6 +24,9 @@ public:
     static inline bool isFocused = true;
     static inline bool isPaused = false;
     static inline bool isQuitting = false;
+    // Full-screen SDK screens (ads, consent forms) open over the app. The pause they cause is not
+    // a trip to the background; SDKs that watch for backgrounding skip pauses while this is above 0.
+    static inline int sdkScreensOpen = 0;
 
     // The device clock in 100-nanosecond ticks since the start of year 1, local time, plus the
     // offset that tests and `clock +SECONDS` add.
