@@ -53,8 +53,10 @@ public:
     static uint64_t AddPauseListener(FocusListener listener);
     static void RemoveListener(uint64_t id);
 
-    // Where saved state, logs and SDK journals go.
+    // Where saved state, logs and SDK journals go (empty: nothing is written).
     static inline std::filesystem::path persistentDataPath;
+    // The folder holding content/ and sim/ (the app sets it; tests default to the source tree).
+    static inline std::filesystem::path contentPath = MUDROAD_SOURCE_DIR;
 
     static void Reset();
 };

@@ -12,6 +12,7 @@ namespace {
 struct LogSinks {
     std::mutex mutex;
     bool echo = true;
+    LogLevel echoLevel = LogLevel::Info;
     std::ofstream file;
     std::vector<LogCapture*> captures;
 };
@@ -38,7 +39,7 @@ void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
 void Debug::Write(LogLevel level, std::string_view text) {
     LogSinks& s = sinks();
     std::lock_guard lock(s.mutex);
-    if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+    if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
     if (s.file.is_open()) {
         s.file << prefix(level) << text << '\n';
         s.file.flush();
@@ -57,6 +58,12 @@ void Debug::SetEchoToStderr(bool on) {
     LogSinks& s = sinks();
     std::lock_guard lock(s.mutex);
     s.echo = on;
+}
+
+void Debug::SetStderrLevel(LogLevel minimum) {
+    LogSinks& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.echoLevel = minimum;
 }
 
 LogCapture::LogCapture() {

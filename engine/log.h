@@ -25,6 +25,8 @@ struct Debug {
     static void SetLogFile(const std::filesystem::path& path);
     // stderr is on by default; tests and the benchmarks turn it off to keep their output readable.
     static void SetEchoToStderr(bool on);
+    // Only lines of this level or above reach stderr (the game shows a person its errors only).
+    static void SetStderrLevel(LogLevel minimum);
 };
 
 // Collects every line logged while it lives, for tests to read. Captures nest.

@@ -10,6 +10,7 @@ namespace {
 
 struct Entry {
     Ref<Object> owner;
+    bool ownerless = false;
     size_t arity;
     Operation operation;
 };
@@ -22,14 +23,18 @@ std::map<std::string, Entry>& registry() {
 }  // namespace
 
 void Operations::Register(const std::string& name, Ref<Object> owner, size_t arity, Operation operation) {
-    registry()[name] = Entry{owner, arity, std::move(operation)};
+    registry()[name] = Entry{owner, false, arity, std::move(operation)};
+}
+
+void Operations::RegisterStatic(const std::string& name, size_t arity, Operation operation) {
+    registry()[name] = Entry{{}, true, arity, std::move(operation)};
 }
 
 std::string Operations::Call(const std::string& name, const OperationArgs& args) {
     auto it = registry().find(name);
     if (it == registry().end()) return "unknown operation \"" + name + "\"";
     Entry& entry = it->second;
-    if (!entry.owner) return "the object that offers \"" + name + "\" is gone";
+    if (!entry.ownerless && !entry.owner) return "the object that offers \"" + name + "\" is gone";
     if (args.size() != entry.arity)
         return "\"" + name + "\" expects " + std::to_string(entry.arity) + " argument" + (entry.arity == 1 ? "" : "s") +
                ", got " + std::to_string(args.size());
@@ -45,7 +50,7 @@ std::string Operations::Call(const std::string& name, const OperationArgs& args)
 std::vector<std::string> Operations::Names() {
     std::vector<std::string> names;
     for (auto& [name, entry] : registry())
-        if (entry.owner) names.push_back(name);
+        if (entry.ownerless || entry.owner) names.push_back(name);
     return names;
 }
 

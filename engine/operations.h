@@ -18,6 +18,8 @@ public:
     // registration of the same name by another live owner replaces it (the newer scene's
     // controller wins). `arity` is the number of arguments the operation takes.
     static void Register(const std::string& name, Ref<Object> owner, size_t arity, Operation operation);
+    // An operation that belongs to no object (the engine's own, such as loading a scene).
+    static void RegisterStatic(const std::string& name, size_t arity, Operation operation);
     // Runs an operation. Returns an empty string on success, else the reason ("unknown operation",
     // "expects 1 argument", "its owner is gone", the argument error).
     static std::string Call(const std::string& name, const OperationArgs& args);

@@ -1,0 +1,113 @@
+// `mudroad`: the game, headless on the virtual clock or driven by a play script.
+#include <fstream>
+#include <iostream>
+
+#include "app/commands/command_groups.h"
+#include "app/options.h"
+#include "app/script_driver.h"
+#include "app/ui_snapshot.h"
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/operations.h"
+#include "engine/scene.h"
+#include "game/core/event_bus_util.h"
+#include "scenes/build_list.h"
+
+namespace {
+
+constexpr double kDemoSeconds = 20.0;  // game seconds: the gate, the splash and a look at the menu
+
+// Developer operations for play scripts.
+void registerEngineOperations() {
+    engine::Operations::RegisterStatic("SceneManager.LoadScene", 1, [](const engine::OperationArgs& args) {
+        if (!engine::SceneManager::LoadScene(args[0])) throw std::invalid_argument("no scene \"" + args[0] + "\" in the build list");
+    });
+}
+
+void registerCommandGroups() {
+    RegisterAdsScriptCommands();
+    RegisterFirebaseScriptCommands();
+    RegisterMessagingScriptCommands();
+    RegisterRemoteScriptCommands();
+}
+
+// The screen with its numbers blanked, so a running percentage does not count as a new screen.
+std::string shape(std::string screen) {
+    for (char& c : screen)
+        if (c >= '0' && c <= '9') c = '#';
+    return screen;
+}
+
+// Prints the screen whenever what the player sees changes (a running number at most once a second).
+void playDemo(engine::Engine& eng) {
+    std::string last;
+    double lastPrinted = -1.0;
+    double end = engine::Time::realtimeSinceStartup + kDemoSeconds;
+    while (engine::Time::realtimeSinceStartup < end && !eng.quitRequested()) {
+        eng.Step();
+        std::string screen = DescribeScreen();
+        bool onlyNumbers = shape(screen) == shape(last);
+        if (screen != last && (!onlyNumbers || engine::Time::realtimeSinceStartup - lastPrinted >= 1.0)) {
+            lastPrinted = engine::Time::realtimeSinceStartup;
+            std::printf("%7.2fs %s\n", engine::Time::realtimeSinceStartup, screen.c_str());
+            last = screen;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "mudroad: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << "Mudroad: haul farm animals and goods over rough country roads.\n\n" << UsageText();
+        return 0;
+    }
+    if (!options->headless)
+        std::cerr << "mudroad: the desktop window arrives with a later release; running headless.\n";
+    if (!options->contentDir.empty()) engine::Application::contentPath = options->contentDir;
+
+    std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!ec) engine::Debug::SetLogFile(dataDir / "mudroad.log");
+    // Play scripts print JSON on stdout; the log goes to the file and, for a person, to stderr.
+    engine::Debug::SetStderrLevel(engine::LogLevel::Error);
+
+    engine::EngineOptions engineOptions;
+    engineOptions.clock = std::make_unique<engine::VirtualClock>(options->step);
+    engineOptions.dataDir = dataDir;
+    engine::Engine eng(std::move(engineOptions));
+
+    registerCommandGroups();
+    registerEngineOperations();
+    Tolvek::Events::EventBusUtil::Initialize();
+    scenes::RegisterBuildList();
+    eng.Boot(0);
+
+    int code = 0;
+    if (options->script) {
+        ScriptDriver driver(eng, std::cout, std::cerr);
+        if (*options->script == "-") {
+            code = driver.Run(std::cin, "stdin");
+        } else {
+            std::ifstream file(*options->script);
+            if (!file) {
+                std::cerr << "mudroad: cannot read the play script \"" << *options->script << "\"\n";
+                return 2;
+            }
+            code = driver.Run(file, *options->script);
+        }
+    } else {
+        std::printf("Mudroad demo: what the player sees, frame by frame as it changes (data folder %s)\n",
+                    dataDir.c_str());
+        playDemo(eng);
+    }
+    return code;
+}

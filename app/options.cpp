@@ -1,0 +1,85 @@
+// Command-line parsing.
+#include "app/options.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool parseSeconds(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && out > 0 && out <= 1.0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else if (a == "--demo") {
+            options.demo = true;
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            options.dataDir = *v;
+        } else if (a == "--script") {
+            auto v = value("a file or -");
+            if (!v) return std::nullopt;
+            options.script = *v;
+        } else if (a == "--step") {
+            auto v = value("seconds");
+            if (!v) return std::nullopt;
+            if (!parseSeconds(*v, options.step)) {
+                error = "option --step needs seconds between 0 and 1, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--remote-config") {
+            auto v = value("a template file");
+            if (!v) return std::nullopt;
+            options.remoteConfigTemplate = *v;
+        } else if (a == "--content-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            options.contentDir = *v;
+        } else {
+            error = "unknown option \"" + a + "\" (try --help)";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: mudroad [--headless] [--data-dir DIR] [--script FILE|-] [--step SECONDS]\n"
+           "               [--remote-config FILE] [--content-dir DIR] [--demo] [--help]\n"
+           "  --headless          run without a window on the virtual clock\n"
+           "  --data-dir DIR      saved state, logs and SDK journals (default $XDG_DATA_HOME/mudroad\n"
+           "                      or ~/.local/share/mudroad)\n"
+           "  --script FILE|-     drive the game with a play script (- reads standard input)\n"
+           "  --step SECONDS      seconds per frame on the virtual clock (default 1/60)\n"
+           "  --remote-config F   the remote configuration template the simulated service serves\n"
+           "  --content-dir DIR   the folder holding content/ and sim/ (default: found from the executable)\n"
+           "  --demo              play a short demo and print what the player would see\n";
+}
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "mudroad";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/mudroad";
+    return std::filesystem::current_path() / "mudroad-data";
+}

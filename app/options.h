@@ -1,0 +1,24 @@
+// The command line of `mudroad`.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool demo = false;                          // play a short demo and print what the player sees
+    std::filesystem::path dataDir;              // empty: the default data folder
+    std::optional<std::string> script;          // a file, or "-" for standard input
+    double step = 1.0 / 60.0;                   // seconds per frame on the virtual clock
+    std::optional<std::filesystem::path> remoteConfigTemplate;
+    std::filesystem::path contentDir;           // where content/ and sim/ live
+};
+
+// Parses argv; on an error returns nothing and fills `error` with a line naming the option.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+// --data-dir, else $XDG_DATA_HOME/mudroad, else ~/.local/share/mudroad.
+std::filesystem::path DefaultDataDir();

@@ -1,0 +1,30 @@
+// "Bootstrap": the tracking-authorisation gate and the persistent plug-in holder with the services.
+#include "engine/game_object.h"
+#include "game/core/att_acess.h"
+#include "game/core/att_permission_request.h"
+#include "game/core/plugin_manager.h"
+#include "scenes/build_list.h"
+#include "scenes/services/plugin_services.h"
+#include "scenes/ui_builder.h"
+
+namespace scenes {
+
+void BuildBootstrap() {
+    MakeEventSystem();
+
+    auto& gate = engine::GameObject::Create("ATTAcess");
+    gate.AddComponent<AttPermissionRequest>();
+    gate.AddComponent<ATTAcess>();
+
+    // The holder marks itself persistent as it is created; the services below live with it.
+    auto& holder = engine::GameObject::Create("PluginManager");
+    auto& plugins = holder.AddComponent<PluginManager>();
+    auto& canvasPlugin = MakePanel(holder, "Canvas_Plugin");
+    AddFirebaseServices(holder, canvasPlugin);
+    AddRemoteConfigAndMessagingServices(holder, canvasPlugin);
+    AddAdServices(holder, canvasPlugin);
+    AddPlacementServices(holder, canvasPlugin);
+    plugins.OnValidate();
+}
+
+}  // namespace scenes
