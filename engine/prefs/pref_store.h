@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <variant>
 
 namespace engine {
@@ -32,6 +33,8 @@ public:
     float readFloat(std::string_view key, float fallback = 0.0f) const;
     std::string readString(std::string_view key, std::string_view fallback = "") const;
     bool contains(std::string_view key) const;
+    // The entry as stored, whatever its type (play scripts and tools); nothing when absent.
+    std::optional<PrefValue> read(std::string_view key) const;
 
     // Writes are visible to every later read at once; they reach the disk at the next
     // commitPending() (end of frame) or flush().
