@@ -75,7 +75,12 @@ std::string Printable(std::string_view key) {
     return out;
 }
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string Quoted(const fs::path& path) {
+    std::string quoted(1, '"');
+    quoted += path.string();
+    quoted += '"';
+    return quoted;
+}
 
 bool SameValue(const PrefValue& a, int32_t b) {
     const auto* v = std::get_if<int32_t>(&a);
@@ -483,6 +488,12 @@ std::string PrefStore::readString(std::string_view key, std::string_view fallbac
 }
 
 bool PrefStore::contains(std::string_view key) const { return impl_->entries.contains(key); }
+
+std::optional<PrefValue> PrefStore::read(std::string_view key) const {
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return std::nullopt;
+    return it->second.value;
+}
 
 void PrefStore::writeInt(std::string_view key, int32_t value) {
     if (Entry* entry = impl_->slotFor(key, value)) entry->value = value;

@@ -160,7 +160,10 @@ TEST_P(PrefStoreUnusableFolder, GivesOneErrorNamingTheFolderAndAStoreInMemory) {
     auto store = PrefStore::Open(target);
     EXPECT_FALSE(store->persistent());
     EXPECT_EQ(log.countLevel(LogLevel::Error), 1);
-    EXPECT_TRUE(log.contains("\"" + target.string() + "\""));
+    std::string quoted(1, '"');
+    quoted += target.string();
+    quoted += '"';
+    EXPECT_TRUE(log.contains(quoted));
 
     store->writeInt("CurrentLevel", 2);
     store->commitPending();
