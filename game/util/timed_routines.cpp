@@ -1,0 +1,2 @@
+// Ready-made timed routines.
+#include "game/util/timed_routines.h"

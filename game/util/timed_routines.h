@@ -1,0 +1,5 @@
+// Ready-made timed routines.
+#pragma once
+namespace Tolvek::Extensions {
+struct TimedRoutines {};
+}
