@@ -163,6 +163,7 @@ struct PrefStore::Impl {
             return;
         }
 
+        entries.clear();  // rows read before the damage showed are not trusted either
         std::string movedTo;
         if (!moveAside(movedTo)) {
             Debug::LogError("Saved state file " + Quoted(file) + " cannot be read (" + attempt.message +
