@@ -72,7 +72,7 @@ TEST(Lifecycle, StartRunsAfterTheActivatingStepBeforeTheFirstFrameOfTheComponent
     activator.target = &panel;
     activator.out = &calls;
     eng.Step();  // the caller activates the panel during its Update
-    EXPECT_EQ(calls, (std::vector<std::string>{"Awake", "OnEnable", "activated", "LateUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Awake", "OnEnable", "activated"})) << "no frame before its Start";
     calls.clear();
     eng.Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"Start", "Update", "LateUpdate"}));
