@@ -52,6 +52,7 @@ private:
     uint64_t id_;
     std::string adUnitId_;
     ResponseInfo responseInfo_;
+    bool destroyed_ = false;
 };
 
 class InterstitialAd : public FullScreenAd {

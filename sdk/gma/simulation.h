@@ -16,8 +16,9 @@
 
 namespace sdk::gma {
 
-enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
-std::string ToString(AdFormat format);                        // "banner", "rewarded_interstitial"
+// MRec is a banner view with the medium-rectangle size (its own fill switch).
+enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen, MRec };
+std::string ToString(AdFormat format);  // "banner", "rewarded_interstitial", "app_open", "mrec"
 std::optional<AdFormat> AdFormatFromString(const std::string& name);
 
 // How the simulated player treats the next full-screen ads.
@@ -88,7 +89,8 @@ struct Simulation {
     static std::string LoadDefaults(const std::filesystem::path& file);
     // Back to the defaults: settings, one-shot controls, loaded and showing ads (their pending
     // callbacks are dropped), consent state, initialisation, preferences and the handlers of
-    // AppStateEventNotifier. Tests call it in their fixtures.
+    // AppStateEventNotifier. What the SDK saved in the data folder (consent, preferences) is read
+    // again on next use, as after a restart. Tests call it in their fixtures.
     static void Reset();
     static const SimulationSettings& Defaults();
 

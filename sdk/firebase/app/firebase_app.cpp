@@ -1,0 +1,129 @@
+// The simulated Firebase App: a dependency check whose status and latency the simulation sets.
+#include "sdk/firebase/app/firebase_app.h"
+
+#include <cctype>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace sdk::firebase {
+namespace {
+
+struct AppRuntime {
+    uint64_t generation = 1;  // changes at Reset; checks in flight from before are dropped
+    int checksStarted = 0;
+    DependencyStatus lastStatus = DependencyStatus::UnavailableOther;
+};
+
+AppRuntime& runtime() {
+    static AppRuntime instance;
+    return instance;
+}
+
+AppSettings& defaults() {
+    static AppSettings instance;
+    return instance;
+}
+
+constexpr DependencyStatus kAll[] = {
+    DependencyStatus::Available, DependencyStatus::UnavailableDisabled, DependencyStatus::UnavailableInvalid,
+    DependencyStatus::UnavilableMissing, DependencyStatus::UnavailablePermission, DependencyStatus::UnavailableUpdaterequired,
+    DependencyStatus::UnavailableUpdating, DependencyStatus::UnavailableOther,
+};
+
+// "UnavailableOther" -> "unavailable-other".
+std::string dashed(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (std::isupper(static_cast<unsigned char>(c)) && !out.empty()) out += '-';
+        out += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ToString(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavilableMissing: return "UnavilableMissing";
+        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    }
+    return "UnavailableOther";
+}
+
+std::optional<DependencyStatus> DependencyStatusFromString(const std::string& name) {
+    for (DependencyStatus status : kAll)
+        if (name == ToString(status) || name == dashed(ToString(status))) return status;
+    return std::nullopt;
+}
+
+Future<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
+    AppRuntime& rt = runtime();
+    ++rt.checksStarted;
+    Promise<DependencyStatus> promise;
+    const uint64_t generation = rt.generation;
+    const AppSettings settings = AppSimulation::settings;
+    engine::Dispatcher::PostAfterRealtime(settings.checkLatencySeconds, [promise, generation, settings]() mutable {
+        if (runtime().generation != generation) return;
+        if (settings.checkThrows) {
+            promise.SetError(TaskException{"System.InvalidOperationException", "The dependency check could not run on this device.", std::nullopt, {}});
+            return;
+        }
+        runtime().lastStatus = settings.dependencyStatus;
+        promise.SetResult(settings.dependencyStatus);
+    });
+    return promise.future();
+}
+
+DependencyStatus FirebaseApp::LastDependencyStatus() { return runtime().lastStatus; }
+
+std::string AppSimulation::LoadDefaults(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::ifstream in(file);
+    if (!in) return name + ": cannot be read";
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        return name + ": not valid JSON (" + e.what() + ")";
+    }
+    if (!document.is_object()) return name + ": expected an object";
+    auto app = document.find("app");
+    if (app == document.end() || !app->is_object()) return name + ": app: missing or not an object";
+    AppSettings parsed;
+    if (auto status = app->find("dependencyStatus"); status != app->end()) {
+        if (!status->is_string()) return name + ": app.dependencyStatus: expected a text";
+        auto value = DependencyStatusFromString(status->get<std::string>());
+        if (!value) return name + ": app.dependencyStatus: unknown status \"" + status->get<std::string>() + "\"";
+        parsed.dependencyStatus = *value;
+    }
+    if (auto latency = app->find("checkLatencySeconds"); latency != app->end()) {
+        if (!latency->is_number() || latency->get<double>() < 0) return name + ": app.checkLatencySeconds: expected a number of seconds, 0 or more";
+        parsed.checkLatencySeconds = latency->get<double>();
+    }
+    if (auto throws = app->find("checkThrows"); throws != app->end()) {
+        if (!throws->is_boolean()) return name + ": app.checkThrows: expected true or false";
+        parsed.checkThrows = throws->get<bool>();
+    }
+    defaults() = parsed;
+    Reset();
+    return {};
+}
+
+void AppSimulation::Reset() {
+    AppRuntime& rt = runtime();
+    uint64_t next = rt.generation + 1;
+    rt = AppRuntime{};
+    rt.generation = next;
+    settings = defaults();
+}
+
+int AppSimulation::ChecksStarted() { return runtime().checksStarted; }
+
+}  // namespace sdk::firebase

@@ -1,0 +1,318 @@
+// The simulated AppLovin MAX service's control panel, shared state and defaults file.
+#include "sdk/max/simulation.h"
+
+#include <fstream>
+
+#include "engine/application.h"
+#include "engine/dispatcher.h"
+#include "sdk/max/runtime.h"
+
+namespace sdk::max {
+namespace {
+
+using nlohmann::json;
+
+constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::MRec, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen};
+
+SimulationSettings builtInDefaults() {
+    SimulationSettings s;
+    for (AdFormat f : kFormats) s.fill[f] = true;
+    s.watchSeconds = {{AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 15.0}, {AdFormat::AppOpen, 3.0}};
+    s.revenueUsd = {{AdFormat::Banner, 0.0001}, {AdFormat::MRec, 0.0003}, {AdFormat::Interstitial, 0.0015}, {AdFormat::Rewarded, 0.0021}, {AdFormat::AppOpen, 0.0009}};
+    return s;
+}
+
+SimulationSettings& defaults() {
+    static SimulationSettings instance = builtInDefaults();
+    return instance;
+}
+
+uint64_t& generationCounter() {
+    static uint64_t value = 1;
+    return value;
+}
+
+[[noreturn]] void fail(const std::string& file, const std::string& path, const std::string& what) {
+    throw std::runtime_error(file + ": " + path + ": " + what);
+}
+
+const json* find(const json& object, const std::string& key) {
+    auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+void number(const std::string& file, const json& o, const std::string& key, const std::string& path, double& out) {
+    if (const json* v = find(o, key)) {
+        if (!v->is_number() || v->get<double>() < 0) fail(file, path + "." + key, "expected a number, 0 or more");
+        out = v->get<double>();
+    }
+}
+
+void boolean(const std::string& file, const json& o, const std::string& key, const std::string& path, bool& out) {
+    if (const json* v = find(o, key)) {
+        if (!v->is_boolean()) fail(file, path + "." + key, "expected true or false");
+        out = v->get<bool>();
+    }
+}
+
+void text(const std::string& file, const json& o, const std::string& key, const std::string& path, std::string& out) {
+    if (const json* v = find(o, key)) {
+        if (!v->is_string()) fail(file, path + "." + key, "expected a text");
+        out = v->get<std::string>();
+    }
+}
+
+const json* object(const std::string& file, const json& o, const std::string& key, const std::string& path) {
+    const json* v = find(o, key);
+    if (v && !v->is_object()) fail(file, path + "." + key, "expected an object");
+    return v;
+}
+
+AdFormat format(const std::string& file, const std::string& name, const std::string& path) {
+    auto f = AdFormatFromString(name);
+    if (!f) fail(file, path + "." + name, "unknown ad format (banner, mrec, interstitial, rewarded, app_open)");
+    return *f;
+}
+
+void parseMax(const std::string& file, const json& m, SimulationSettings& s) {
+    const std::string p = "max";
+    number(file, m, "initLatencySeconds", p, s.initLatencySeconds);
+    boolean(file, m, "initializeFails", p, s.initializeFails);
+    number(file, m, "loadLatencySeconds", p, s.loadLatencySeconds);
+    number(file, m, "closeEarlySeconds", p, s.closeEarlySeconds);
+    number(file, m, "leaveAfterSeconds", p, s.leaveAfterSeconds);
+    number(file, m, "backgroundSeconds", p, s.backgroundSeconds);
+    number(file, m, "bannerRefreshSeconds", p, s.bannerRefreshSeconds);
+    text(file, m, "networkName", p, s.networkName);
+    if (const json* v = find(m, "refuseLoadsAfterForeground")) {
+        if (!v->is_number_integer() || v->get<int>() < 0) fail(file, p + ".refuseLoadsAfterForeground", "expected a whole number, 0 or more");
+        s.refuseLoadsAfterForeground = v->get<int>();
+    }
+    if (const json* fill = object(file, m, "fill", p))
+        for (auto& [name, value] : fill->items()) boolean(file, *fill, name, p + ".fill", s.fill[format(file, name, p + ".fill")]);
+    if (const json* watch = object(file, m, "watchSeconds", p))
+        for (auto& [name, value] : watch->items()) number(file, *watch, name, p + ".watchSeconds", s.watchSeconds[format(file, name, p + ".watchSeconds")]);
+    if (const json* revenue = object(file, m, "revenueUsd", p))
+        for (auto& [name, value] : revenue->items()) number(file, *revenue, name, p + ".revenueUsd", s.revenueUsd[format(file, name, p + ".revenueUsd")]);
+    if (const json* reward = object(file, m, "reward", p)) {
+        text(file, *reward, "label", p + ".reward", s.reward.label);
+        if (const json* amount = find(*reward, "amount")) {
+            if (!amount->is_number_integer()) fail(file, p + ".reward.amount", "expected a whole number");
+            s.reward.amount = amount->get<int>();
+        }
+    }
+    std::string player;
+    text(file, m, "player", p, player);
+    if (player == "watch") s.player = PlayerBehaviour::WatchToEnd;
+    else if (player == "close-early") s.player = PlayerBehaviour::CloseEarly;
+    else if (player == "leave") s.player = PlayerBehaviour::LeaveApp;
+    else if (!player.empty()) fail(file, p + ".player", "unknown value \"" + player + "\" (watch, close-early, leave)");
+    if (const json* faults = object(file, m, "faults", p)) {
+        const std::string fp = p + ".faults";
+        boolean(file, *faults, "rewardAfterClose", fp, s.faults.rewardAfterClose);
+        boolean(file, *faults, "noReward", fp, s.faults.noReward);
+        boolean(file, *faults, "doubleCallback", fp, s.faults.doubleCallback);
+        boolean(file, *faults, "loseCloseOnLeave", fp, s.faults.loseCloseOnLeave);
+        boolean(file, *faults, "refuseAfterBackground", fp, s.faults.refuseAfterBackground);
+    }
+}
+
+void clearCallbacks() {
+    MaxSdkCallbacks::OnSdkInitializedEvent.Clear();
+    using C = MaxSdkCallbacks;
+    C::Banner::OnAdLoadedEvent.Clear(); C::Banner::OnAdLoadFailedEvent.Clear(); C::Banner::OnAdClickedEvent.Clear();
+    C::Banner::OnAdRevenuePaidEvent.Clear(); C::Banner::OnAdExpandedEvent.Clear(); C::Banner::OnAdCollapsedEvent.Clear();
+    C::MRec::OnAdLoadedEvent.Clear(); C::MRec::OnAdLoadFailedEvent.Clear(); C::MRec::OnAdClickedEvent.Clear();
+    C::MRec::OnAdRevenuePaidEvent.Clear(); C::MRec::OnAdExpandedEvent.Clear(); C::MRec::OnAdCollapsedEvent.Clear();
+    C::Interstitial::OnAdLoadedEvent.Clear(); C::Interstitial::OnAdLoadFailedEvent.Clear(); C::Interstitial::OnAdDisplayedEvent.Clear();
+    C::Interstitial::OnAdDisplayFailedEvent.Clear(); C::Interstitial::OnAdHiddenEvent.Clear(); C::Interstitial::OnAdClickedEvent.Clear();
+    C::Interstitial::OnAdRevenuePaidEvent.Clear();
+    C::Rewarded::OnAdLoadedEvent.Clear(); C::Rewarded::OnAdLoadFailedEvent.Clear(); C::Rewarded::OnAdDisplayedEvent.Clear();
+    C::Rewarded::OnAdDisplayFailedEvent.Clear(); C::Rewarded::OnAdHiddenEvent.Clear(); C::Rewarded::OnAdClickedEvent.Clear();
+    C::Rewarded::OnAdRevenuePaidEvent.Clear(); C::Rewarded::OnAdReceivedRewardEvent.Clear();
+    C::AppOpen::OnAdLoadedEvent.Clear(); C::AppOpen::OnAdLoadFailedEvent.Clear(); C::AppOpen::OnAdDisplayedEvent.Clear();
+    C::AppOpen::OnAdDisplayFailedEvent.Clear(); C::AppOpen::OnAdHiddenEvent.Clear(); C::AppOpen::OnAdClickedEvent.Clear();
+    C::AppOpen::OnAdRevenuePaidEvent.Clear();
+}
+
+}  // namespace
+
+std::string ToString(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner: return "banner";
+        case AdFormat::MRec: return "mrec";
+        case AdFormat::Interstitial: return "interstitial";
+        case AdFormat::Rewarded: return "rewarded";
+        case AdFormat::AppOpen: return "app_open";
+    }
+    return "unknown";
+}
+
+std::optional<AdFormat> AdFormatFromString(const std::string& name) {
+    for (AdFormat f : kFormats)
+        if (ToString(f) == name) return f;
+    return std::nullopt;
+}
+
+std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::ifstream in(file);
+    if (!in) return name + ": cannot be read";
+    json document;
+    try {
+        document = json::parse(in);
+    } catch (const json::parse_error& e) {
+        return name + ": not valid JSON (" + e.what() + ")";
+    }
+    SimulationSettings parsed = builtInDefaults();
+    try {
+        if (!document.is_object()) fail(name, "(top)", "expected an object");
+        const json* m = object(name, document, "max", "(top)");
+        if (!m) fail(name, "max", "missing");
+        parseMax(name, *m, parsed);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    defaults() = parsed;
+    Reset();
+    return {};
+}
+
+const SimulationSettings& Simulation::Defaults() { return defaults(); }
+
+void Simulation::Reset() {
+    using namespace detail;
+    Runtime& rt = runtime();
+    while (rt.screensOpen > 0) CloseScreen();
+    if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
+    rt = Runtime{};
+    ++generationCounter();
+    settings = defaults();
+    clearCallbacks();
+    WatchBackground();
+}
+
+void Simulation::SetNextLoadError(AdFormat format, std::string message, ErrorCode code) {
+    detail::runtime().nextLoadError[format] = {code, std::move(message)};
+}
+
+void Simulation::SetNextShowFails(AdFormat format, std::string message) { detail::runtime().nextShowFailure[format] = std::move(message); }
+
+nlohmann::json Simulation::State() {
+    using namespace detail;
+    Runtime& rt = runtime();
+    json state;
+    state["initialized"] = rt.initialized;
+    json units = json::array(), views = json::array();
+    for (auto& [key, unit] : rt.fullScreen) {
+        if (unit.state == UnitState::Idle) continue;
+        static const char* names[] = {"idle", "loading", "ready", "showing"};
+        units.push_back({{"format", ToString(key.first)}, {"unit", key.second}, {"state", names[int(unit.state)]}});
+    }
+    for (auto& [key, view] : rt.views)
+        views.push_back({{"format", ToString(key.first)}, {"unit", key.second}, {"loaded", view.loaded}, {"visible", view.visible}});
+    state["fullScreen"] = units;
+    state["banners"] = views;
+    state["showing"] = rt.showing ? json(ToString(rt.showing->key.first)) : json(nullptr);
+    state["inBackground"] = rt.inBackground;
+    return state;
+}
+
+bool Simulation::IsShowingFullScreenAd() { return detail::runtime().showing.has_value(); }
+int Simulation::LoadRequests(AdFormat format) { return detail::runtime().loadRequests[format]; }
+int Simulation::ShowsStarted(AdFormat format) { return detail::runtime().showsStarted[format]; }
+bool Simulation::BannerVisible(const std::string& adUnitId) {
+    for (auto& [key, view] : detail::runtime().views)
+        if (key.second == adUnitId && view.visible && view.loaded) return true;
+    return false;
+}
+bool Simulation::MediationDebuggerShown() { return detail::runtime().debuggerShown; }
+bool Simulation::DoNotSell() { return detail::runtime().doNotSell; }
+bool Simulation::InBackground() { return detail::runtime().inBackground; }
+
+namespace detail {
+
+Runtime& runtime() {
+    static Runtime instance;
+    return instance;
+}
+
+uint64_t generation() { return generationCounter(); }
+
+void Post(std::function<void()> work) {
+    uint64_t g = generation();
+    engine::Dispatcher::Post([g, work = std::move(work)] {
+        if (g == generation()) work();
+    });
+}
+
+void PostAfter(double seconds, std::function<void()> work) {
+    uint64_t g = generation();
+    engine::Dispatcher::PostAfterRealtime(seconds, [g, work = std::move(work)] {
+        if (g == generation()) work();
+    });
+}
+
+void WatchBackground() {
+    Runtime& rt = runtime();
+    if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
+    rt.pauseListenerId = engine::Application::AddPauseListener([](bool paused) {
+        Runtime& r = runtime();
+        if (paused) {
+            if (engine::Application::sdkScreensOpen > 0 || r.inBackground) return;
+            r.inBackground = true;
+            r.refuseUntilForeground = true;
+        } else if (r.inBackground) {
+            r.inBackground = false;
+            r.refuseUntilForeground = false;
+            r.refuseRemaining = Simulation::settings.refuseLoadsAfterForeground;
+        }
+    });
+}
+
+std::optional<ErrorInfo> NetworkCheck() {
+    if (engine::Application::internetReachability == engine::NetworkReachability::NotReachable)
+        return ErrorInfo{ErrorCode::NoNetwork, "No network connection.", 0, ""};
+    return std::nullopt;
+}
+
+std::optional<ErrorInfo> DecideLoad(AdFormat format, const std::string& adUnitId) {
+    Runtime& rt = runtime();
+    if (auto it = rt.nextLoadError.find(format); it != rt.nextLoadError.end()) {
+        ErrorInfo error{it->second.first, it->second.second, 0, ""};
+        rt.nextLoadError.erase(it);
+        return error;
+    }
+    if (adUnitId.empty()) return ErrorInfo{ErrorCode::InvalidAdUnitId, "The ad-unit id is empty.", 0, ""};
+    if (Simulation::settings.faults.refuseAfterBackground) {
+        if (rt.refuseUntilForeground) return ErrorInfo{ErrorCode::AdLoadFailed, "The request was refused after a trip to the background.", 0, ""};
+        if (rt.refuseRemaining > 0) {
+            --rt.refuseRemaining;
+            return ErrorInfo{ErrorCode::AdLoadFailed, "The request was refused after a trip to the background.", 0, ""};
+        }
+    }
+    if (auto offline = NetworkCheck()) return offline;
+    if (!Simulation::settings.fill[format]) return ErrorInfo{ErrorCode::NoFill, "No fill", 204, "No fill"};
+    return std::nullopt;
+}
+
+void OpenScreen() {
+    ++runtime().screensOpen;
+    ++engine::Application::sdkScreensOpen;
+    engine::Application::SetFocus(false);
+    engine::Application::SetPause(true);
+}
+
+void CloseScreen() {
+    Runtime& rt = runtime();
+    if (rt.screensOpen == 0) return;
+    --rt.screensOpen;
+    if (engine::Application::sdkScreensOpen > 0) --engine::Application::sdkScreensOpen;
+    if (engine::Application::sdkScreensOpen == 0 && !rt.inBackground) {
+        engine::Application::SetPause(false);
+        engine::Application::SetFocus(true);
+    }
+}
+
+}  // namespace detail
+}  // namespace sdk::max
