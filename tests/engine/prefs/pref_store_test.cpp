@@ -158,6 +158,17 @@ TEST(PrefStore, ReadingAnotherTypeGivesTheDefaultWithOneWarningPerKey) {
     EXPECT_EQ(log.lines().size(), 3u);
 }
 
+TEST(PrefStore, ReadGivesTheEntryAsStoredWithoutWarnings) {
+    auto store = PrefStore::InMemory();
+    store->writeInt("CoinsData", 12);
+    store->writeString("Controls", "Tilt");
+    LogCapture log;
+    EXPECT_EQ(store->read("CoinsData"), engine::PrefValue(int32_t(12)));
+    EXPECT_EQ(store->read("Controls"), engine::PrefValue(std::string("Tilt")));
+    EXPECT_FALSE(store->read("Missing").has_value());
+    EXPECT_EQ(log.lines().size(), 0u);
+}
+
 TEST(PrefStore, AWriteOfAnotherTypeReplacesTheValueOnDiskToo) {
     TempFolder folder;
     {
