@@ -172,6 +172,10 @@ private:
         Countdown kind;
         int index;
         AdCallback reward, failed, after;
+        // The panel options in force when the countdown began; a later call may change the
+        // shared record while this one still runs.
+        bool showLoadingBar = false, showWhenLoaded = false, showBackground = true, pauseTimeScale = true,
+             pauseAudio = false;
     };
 
     bool GateRemoved() const;     // R
@@ -192,7 +196,7 @@ private:
     void ShowAfterCountdown(const CountdownRequest& request);
     void StartCountdown(CountdownRequest request);
     static engine::Routine CountdownRoutine(engine::Ref<AdsController> self, CountdownRequest request);
-    static engine::Routine LoadingBarRoutine(engine::Ref<AdsController> self);
+    static engine::Routine LoadingBarRoutine(engine::Ref<AdsController> self, bool showBackground);
     static engine::Routine RepeatCheckRoutine(engine::Ref<AdsController> self);
     void RegisterOperations();
 
