@@ -10,9 +10,6 @@
 
 namespace Tolvek::Advertisement::detail {
 
-// Saved flag of the ad-funded shop's remove-ads item: 1 turns interstitials off.
-inline constexpr const char* kAdsRemovedInitKey = "AdsRemovedInit";
-
 // A screen that the scene set-up did not supply is skipped, so a bare wrapper still runs its flow.
 inline void Show(const engine::Ref<engine::GameObject>& screen) {
     if (screen) screen->SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "engine/prefs/pref_store.h"
 #include "engine/time.h"
+#include "game/core/pref_keys.h"
 #include "game/ads/placement/ads_wrapper.h"
 #include "game/ads/placement/ads_wrapper_internal.h"
 #include "game/ads/placement/placement_numbers.h"
@@ -20,7 +21,7 @@ using detail::SetFill;
 using detail::SetText;
 using detail::Show;
 
-bool AdsWrapper::RemoveInterstitialAd() const { return engine::Prefs().readInt(detail::kAdsRemovedInitKey, 0) == 1; }
+bool AdsWrapper::RemoveInterstitialAd() const { return engine::Prefs().readInt(PrefKeys::AdsRemovedInit, 0) == 1; }
 
 bool AdsWrapper::CanShowInterstitialLoading() const {
     if (RemoveInterstitialAd()) return false;

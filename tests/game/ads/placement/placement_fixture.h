@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene.h"
 #include "engine/time.h"
