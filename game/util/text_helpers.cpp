@@ -297,8 +297,4 @@ void TextHelpers::ExecuteWithCaller(const std::function<void()>& action, std::st
     if (action) action();
 }
 
-void TextHelpers::ExecuteWithCaller(const std::function<void()>& action, std::source_location caller) {
-    ExecuteWithCaller(action, std::string_view(caller.function_name()));
-}
-
 }  // namespace Tolvek::Extensions

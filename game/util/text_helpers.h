@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -110,10 +109,8 @@ struct TextHelpers {
     // trailing "."; letters and digits in the Unicode sense.
     static std::string ConvertToAlphanumeric(std::optional<std::string_view> input, bool allowPeriods);
     // Logs "Action called from: <callerName>", then runs `action`. Without a name, the calling
-    // function's name is used.
-    static void ExecuteWithCaller(const std::function<void()>& action, std::string_view callerName);
-    static void ExecuteWithCaller(const std::function<void()>& action,
-                                  std::source_location caller = std::source_location::current());
+    // function's name is filled in where the call is written.
+    static void ExecuteWithCaller(const std::function<void()>& action, std::string_view callerName = __builtin_FUNCTION());
 };
 
 }  // namespace Tolvek::Extensions
