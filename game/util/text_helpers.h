@@ -2,6 +2,7 @@
 // and placeholder names, rich-text tags, string guards.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,9 +34,17 @@ struct TextHelpers {
     // number keeps its sign in front of the grouped digits ("-1.000"). A float is truncated first.
     static std::string GetMilliDots(int64_t n);
     static std::string GetMilliDots(double n);
+    template <std::integral Int>
+    static std::string GetMilliDots(Int n) {
+        return GetMilliDots(int64_t(n));
+    }
     // "$1.000" for n >= 0, "-$2.500" below 0. A float is truncated first.
     static std::string GetDollars(int64_t n);
     static std::string GetDollars(double n);
+    template <std::integral Int>
+    static std::string GetDollars(Int n) {
+        return GetDollars(int64_t(n));
+    }
     // f × 100 rounded to the nearest whole number, halves to even (0.125 -> "12%"). Values past the
     // 32-bit range clamp to it; NaN gives 0.
     static std::string GetPercentString(float f, bool includeSign);

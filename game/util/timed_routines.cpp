@@ -44,14 +44,11 @@ std::string Fixed2(float value) {
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-// The wait cache, keyed by duration; lives for the whole run.
-struct WaitCache {
-    WaitCache() { /* std::map needs no reservation; the cache grows as durations are used */ }
-    std::map<float, std::unique_ptr<ScaledWait>> waits;
-};
-WaitCache& Cache() {
-    static WaitCache cache;
-    return cache;
+// The shared scaled waits, keyed by duration; they live for the whole run. Handed-out pointers
+// stay valid because map nodes never move.
+std::map<float, std::unique_ptr<ScaledWait>>& CachedWaits() {
+    static std::map<float, std::unique_ptr<ScaledWait>> waits;
+    return waits;
 }
 
 Routine ChangeStateAfter(Ref<GameObject> go, bool state, float delay, bool realtime) {
@@ -288,7 +285,7 @@ bool Reachable() {
 
 SecondsWait TimedRoutines::Seconds(float seconds) {
     if (Time::targetFrameRate > 0 && seconds < 1.0f / float(Time::targetFrameRate)) return {};
-    auto& waits = Cache().waits;
+    auto& waits = CachedWaits();
     constexpr float epsilon = std::numeric_limits<float>::denorm_min();
     auto it = waits.lower_bound(seconds - epsilon);
     if (it != waits.end() && std::fabs(it->first - seconds) <= epsilon) return {it->second.get()};
@@ -296,7 +293,7 @@ SecondsWait TimedRoutines::Seconds(float seconds) {
     return {it->second.get()};
 }
 
-size_t TimedRoutines::CachedWaitCount() { return Cache().waits.size(); }
+size_t TimedRoutines::CachedWaitCount() { return CachedWaits().size(); }
 
 Routine TimedRoutines::SimpleDelay(float delay, Action action) {
     co_await Seconds(delay);

@@ -19,11 +19,13 @@ TEST(NumberTexts, GroupsThousandsWithDots) {
     };
     for (auto [n, text] : cases) EXPECT_EQ(TextHelpers::GetMilliDots(n), text) << n;
     EXPECT_EQ(TextHelpers::GetMilliDots(1999.99), "1.999");
+    EXPECT_EQ(TextHelpers::GetMilliDots(1000), "1.000");  // a plain int picks the integer form
+    EXPECT_EQ(TextHelpers::GetMilliDots(2500.7f), "2.500");
     EXPECT_EQ(TextHelpers::GetMilliDots(-1999.99), "-1.999");
 }
 
 TEST(NumberTexts, WritesDollarsWithTheSignBeforeTheSymbol) {
-    EXPECT_EQ(TextHelpers::GetDollars(int64_t{-2500}), "-$2.500");
+    EXPECT_EQ(TextHelpers::GetDollars(-2500), "-$2.500");
     EXPECT_EQ(TextHelpers::GetDollars(int64_t{0}), "$0");
     EXPECT_EQ(TextHelpers::GetDollars(1234567.9), "$1.234.567");
     EXPECT_EQ(TextHelpers::GetDollars(-0.5), "$0");  // truncated to 0 first
