@@ -68,9 +68,10 @@ public:
         check();
     }
 
-    // Runs `callback` once the task completes: at once (on this thread) when it already has,
-    // else on the thread that completes it.
-    void OnCompleted(std::function<void()> callback) const {
+    // Runs `callback` with the completed task once it completes: at once (on this thread) when it
+    // already has, else on the thread that completes it. The task is passed in rather than
+    // captured, so a task that never completes is not kept alive by its own callback.
+    void OnCompleted(std::function<void(const Task&)> callback) const {
         {
             std::lock_guard lock(state_->mutex);
             if (!state_->done) {
@@ -78,7 +79,7 @@ public:
                 return;
             }
         }
-        callback();
+        callback(*this);
     }
 
 private:
@@ -90,7 +91,7 @@ private:
         bool done = false;
         std::optional<Stored> value;
         std::exception_ptr error;
-        std::vector<std::function<void()>> continuations;
+        std::vector<std::function<void(const Task&)>> continuations;
     };
 
     void check() const {
@@ -100,7 +101,7 @@ private:
 
     // False when the task had already completed; the first completion wins.
     bool complete(std::optional<Stored> value, std::exception_ptr error) const {
-        std::vector<std::function<void()>> continuations;
+        std::vector<std::function<void(const Task&)>> continuations;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->done) return false;
@@ -109,7 +110,7 @@ private:
             state_->error = std::move(error);
             continuations.swap(state_->continuations);
         }
-        for (auto& c : continuations) c();
+        for (auto& c : continuations) c(*this);
         return true;
     }
 
