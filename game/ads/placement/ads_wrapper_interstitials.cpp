@@ -4,13 +4,13 @@
 
 #include "engine/prefs/pref_store.h"
 #include "engine/time.h"
-#include "game/core/pref_keys.h"
-#include "game/ads/placement/ads_wrapper.h"
-#include "game/ads/placement/ads_wrapper_internal.h"
-#include "game/ads/placement/placement_numbers.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_controller.h"
 #include "game/ads/max_mediation.h"
+#include "game/ads/placement/ads_wrapper.h"
+#include "game/ads/placement/ads_wrapper_internal.h"
+#include "game/ads/placement/placement_numbers.h"
+#include "game/core/pref_keys.h"
 
 namespace Tolvek::Advertisement {
 
@@ -51,8 +51,11 @@ void AdsWrapper::ShowInterstitial() {
 // --- Loading screens ---
 
 void AdsWrapper::ShowInterstitialWithLoadingPanel(Behaviour behaviour) {
-    InternetReachability([self = self(), behaviour] { if (self) self->RestartIn(self->loadingPanelRoutine, LoadingPanelRoutine(self, behaviour)); },
-                         behaviour);
+    InternetReachability(
+        [self = self(), behaviour] {
+            if (self) self->RestartIn(self->loadingPanelRoutine, LoadingPanelRoutine(self, behaviour));
+        },
+        behaviour);
 }
 
 engine::Routine AdsWrapper::LoadingPanelRoutine(engine::Ref<AdsWrapper> self, Behaviour behaviour) {
@@ -69,8 +72,11 @@ engine::Routine AdsWrapper::LoadingPanelRoutine(engine::Ref<AdsWrapper> self, Be
 }
 
 void AdsWrapper::ShowInterstitialWithLoadingText(Behaviour behaviour) {
-    InternetReachability([self = self(), behaviour] { if (self) self->RestartIn(self->loadingWithTextRoutine, LoadingTextRoutine(self, behaviour)); },
-                         behaviour);
+    InternetReachability(
+        [self = self(), behaviour] {
+            if (self) self->RestartIn(self->loadingWithTextRoutine, LoadingTextRoutine(self, behaviour));
+        },
+        behaviour);
 }
 
 engine::Routine AdsWrapper::LoadingTextRoutine(engine::Ref<AdsWrapper> self, Behaviour behaviour) {

@@ -1,5 +1,4 @@
 // The remote-configuration step and the banner placements.
-#include "engine/log.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_controller.h"
 #include "game/ads/max_mediation.h"
