@@ -50,7 +50,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // Whether the first record with this key (letter case ignored) that has a non-blank value
     // holds `expectedValue` (trimmed, letter case ignored). False for an empty key or no records.
@@ -71,6 +70,8 @@ public:
     void InitializeFirebase_RemoteConfig(const sdk::firebase::ConfigDefaults& dictionary);
 
 private:
+    // Publishes the operations without callbacks for play scripts ("FirebaseRemoteConfigHandler.LoadManual_RemoteData").
+    void RegisterOperations();
     engine::Routine StartAfterFirebase();
     engine::Routine InitializeRoutine(sdk::firebase::ConfigDefaults dictionary);
     // The fetch and its completion; the task ends when the completion has run.

@@ -11,9 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#ifndef MUDROAD_CONTENT_DIR
-#define MUDROAD_CONTENT_DIR "content"
-#endif
+#include "engine/application.h"
 
 namespace {
 
@@ -44,7 +42,9 @@ const std::vector<std::string>& RemoteConfigLookupKeys() {
     return keys;
 }
 
-std::string DefaultRemoteConfigRecordsFile() { return std::string(MUDROAD_CONTENT_DIR) + "/remote_config_records.json"; }
+std::string DefaultRemoteConfigRecordsFile() {
+    return (engine::Application::contentPath / "content" / "remote_config_records.json").string();
+}
 
 std::optional<std::vector<std::optional<remoteData>>> ParseRemoteConfigRecords(const std::string& json, const std::string& label,
                                                                                std::string& error) {

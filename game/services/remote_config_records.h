@@ -17,7 +17,7 @@ std::optional<std::vector<std::optional<remoteData>>> LoadRemoteConfigRecords(co
 std::optional<std::vector<std::optional<remoteData>>> ParseRemoteConfigRecords(const std::string& json, const std::string& label,
                                                                                std::string& error);
 
-// content/remote_config_records.json of the source tree.
+// content/remote_config_records.json under engine::Application::contentPath.
 std::string DefaultRemoteConfigRecordsFile();
 
 // The keys the placement layer and the network managers look up by name.

@@ -64,7 +64,7 @@ std::string FormatNumber(double value) {
     const int exponent = std::stoi(sci.substr(e + 1));
 
     std::string out;
-    if (exponent >= 15 || exponent < -5) {
+    if (exponent >= 15 || exponent < -4) {
         out = digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
         char exp[16];

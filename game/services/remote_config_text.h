@@ -18,7 +18,7 @@ bool ParsesAsDouble(const std::string& text);
 
 // A number as the platform writes it by default: the shortest text that reads back as the same
 // number, whole numbers without a decimal part ("30", "45.5"), exponent form from 1E+15 up and
-// below 1E-05 ("1E+15", "1.5E-07").
+// from 1E-05 down ("1E+15", "1E-05", "1.5E-07").
 std::string FormatNumber(double value);
 // A device-clock time (100 ns ticks since 0001-01-01) as "MM/dd/yyyy HH:mm:ss". Times outside
 // the years 1 to 9999 are shown as the nearest end of that range, never an error.

@@ -6,5 +6,3 @@ add_library(mudroad_sdk_firebase_rc_msg
 )
 target_include_directories(mudroad_sdk_firebase_rc_msg PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(mudroad_sdk_firebase_rc_msg PUBLIC mudroad_engine PRIVATE nlohmann_json::nlohmann_json)
-# The server template the simulation serves unless the game is given --remote-config FILE.
-target_compile_definitions(mudroad_sdk_firebase_rc_msg PRIVATE MUDROAD_SIM_DIR="${PROJECT_SOURCE_DIR}/sim")

@@ -15,10 +15,6 @@
 #include "engine/time.h"
 #include "sdk/firebase/remote_config/remote_config_template.h"
 
-#ifndef MUDROAD_SIM_DIR
-#define MUDROAD_SIM_DIR "sim"
-#endif
-
 namespace sdk::firebase {
 namespace {
 
@@ -30,7 +26,7 @@ using Outcome = RemoteConfigSimulation::FetchOutcome;
 
 struct Service {
     // Control.
-    std::string templateFile = RemoteConfigSimulation::DefaultTemplateFile();
+    std::string templateFile;  // empty: the default, found when a fetch reads it
     std::optional<std::string> templateText;  // served instead of the file when set
     std::string templateLabel;
     Outcome outcome = Outcome::Success;
@@ -185,7 +181,7 @@ Future<> FirebaseRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
             std::string error;
             std::optional<RemoteConfigTemplate> served =
                 s.templateText ? ParseRemoteConfigTemplate(*s.templateText, s.templateLabel, error)
-                               : LoadRemoteConfigTemplate(s.templateFile, error);
+                               : LoadRemoteConfigTemplate(RemoteConfigSimulation::TemplateFile(), error);
             if (!served) {
                 engine::Debug::LogError(error);
                 fail(FetchFailureReason::Error, "Fetch failed: the server's template is malformed.");
@@ -244,9 +240,14 @@ void RemoteConfigSimulation::SetTemplateFile(const std::string& path) {
     State().templateText.reset();
 }
 
-std::string RemoteConfigSimulation::TemplateFile() { return State().templateText ? State().templateLabel : State().templateFile; }
+std::string RemoteConfigSimulation::TemplateFile() {
+    if (State().templateText) return State().templateLabel;
+    return State().templateFile.empty() ? DefaultTemplateFile() : State().templateFile;
+}
 
-std::string RemoteConfigSimulation::DefaultTemplateFile() { return std::string(MUDROAD_SIM_DIR) + "/remote_config.json"; }
+std::string RemoteConfigSimulation::DefaultTemplateFile() {
+    return (engine::Application::contentPath / "sim" / "remote_config.json").string();
+}
 
 void RemoteConfigSimulation::SetTemplateText(const std::string& json, const std::string& label) {
     State().templateText = json;

@@ -79,10 +79,10 @@ public:
 
     // The server side: a Remote Config template in the REST export format. The default is
     // sim/remote_config.json. A template that cannot be read or is malformed makes each fetch
-    // fail (reason error) with one error line naming the file.
+    // fail (reason error) with one error line naming the file. An empty path means the default.
     static void SetTemplateFile(const std::string& path);
     static std::string TemplateFile();
-    static std::string DefaultTemplateFile();
+    static std::string DefaultTemplateFile();  // engine::Application::contentPath/sim/remote_config.json
     // Serves `json` instead of a file; `label` names it in error lines.
     static void SetTemplateText(const std::string& json, const std::string& label = "inline template");
 

@@ -1,0 +1,11 @@
+# Tests of the remote-configuration and messaging handlers.
+add_executable(remote_config_messaging_handler_tests
+  firebase_remote_config_handler_tests.cpp
+  remote_config_lookup_tests.cpp
+  remote_config_records_tests.cpp
+  remote_config_text_tests.cpp
+  firebase_messaging_handler_tests.cpp
+)
+target_link_libraries(remote_config_messaging_handler_tests PRIVATE
+  mudroad_game_services_remote mudroad_game_services_startup mudroad_game_ads GTest::gtest_main)
+gtest_discover_tests(remote_config_messaging_handler_tests)

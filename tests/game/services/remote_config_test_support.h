@@ -1,0 +1,68 @@
+// A small world for the remote-configuration handler tests: the service under control and a handler.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "game/ads/ads_controller.h"
+#include "game/services/firebase_remote_config_handler.h"
+#include "sdk/firebase/remote_config/remote_config.h"
+
+inline remoteData Record(std::string key, remoteData::Type type, std::string defaultvalue, std::string value = "") {
+    remoteData r;
+    r.key = std::move(key);
+    r.valueType = type;
+    r.defaultvalue = std::move(defaultvalue);
+    r.value = std::move(value);
+    return r;
+}
+
+// A server template holding `parameters` (key -> value text, all of type STRING so that any text
+// reaches the game, as a console parameter of the wrong type would).
+inline std::string ServerTemplate(const std::vector<std::pair<std::string, std::string>>& parameters) {
+    std::string json = R"({"parameters": {)";
+    for (size_t i = 0; i < parameters.size(); ++i)
+        json += (i ? "," : "") + ("\"" + parameters[i].first + "\": {\"defaultValue\": {\"value\": \"" + parameters[i].second +
+                                  "\"}, \"valueType\": \"STRING\"}");
+    return json + "}}";
+}
+
+class RemoteConfigWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Debug::SetEchoToStderr(false);
+        sdk::firebase::RemoteConfigSimulation::Reset();
+        FirebaseRemoteConfigHandler::Instance = nullptr;
+        AdsController::Instance = nullptr;
+    }
+    void TearDown() override { sdk::firebase::RemoteConfigSimulation::Reset(); }
+
+    // Status lines are written only while an ad controller with DebugMode on exists.
+    void DebugOn() {
+        auto& go = engine::GameObject::Create("AdsController");
+        auto& controller = go.AddComponent<AdsController>();
+        controller.DebugMode = true;
+        AdsController::Instance = &controller;
+    }
+
+    FirebaseRemoteConfigHandler& MakeHandler(std::vector<std::optional<remoteData>> records) {
+        auto& go = engine::GameObject::Create("FirebaseRemoteConfigHandler");
+        auto& handler = go.AddComponent<FirebaseRemoteConfigHandler>();
+        handler.RemoteData = std::move(records);
+        return handler;
+    }
+
+    void Serve(const std::vector<std::pair<std::string, std::string>>& parameters) {
+        sdk::firebase::RemoteConfigSimulation::SetTemplateText(ServerTemplate(parameters), "test template");
+    }
+
+    // Long enough for defaults, fetch and activation at the simulated latency.
+    void Launch() { eng.RunFor(3.0); }
+
+    engine::Engine eng;
+};
