@@ -1,6 +1,8 @@
 // Tests of the remote-configuration handler: start, fetch outcomes, the typed merge and its events.
 #include <limits>
 
+#include "game/services/firebase_initializer.h"
+#include "sdk/firebase/app/firebase_app.h"
 #include "tests/game/services/remote_config_test_support.h"
 
 using sdk::firebase::RemoteConfigSimulation;
@@ -217,4 +219,40 @@ TEST_F(RemoteConfigWorld, ALaterCopyDestroysItsOwnObjectAndTheFirstKeepsItsState
     EXPECT_EQ(log.count("FirebaseRemoteConfigHandler Awake called"), 1);
     Launch();
     EXPECT_EQ(RemoteConfigSimulation::FetchCount(), 1);
+}
+
+TEST_F(RemoteConfigWorld, FetchesOnlyOnceTheFirebaseCheckHasEndedWhateverItsResult) {
+    struct Case {
+        const char* name;
+        sdk::firebase::DependencyStatus status;
+        bool checkThrows;
+    };
+    const Case cases[] = {
+        {"available", sdk::firebase::DependencyStatus::Available, false},
+        {"updating", sdk::firebase::DependencyStatus::UnavailableUpdating, false},
+        {"check throws", sdk::firebase::DependencyStatus::Available, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteConfigSimulation::Reset();
+        sdk::firebase::AppSimulation::Reset();
+        sdk::firebase::AppSimulation::settings.dependencyStatus = c.status;
+        sdk::firebase::AppSimulation::settings.checkThrows = c.checkThrows;
+        sdk::firebase::AppSimulation::settings.checkLatencySeconds = 2.0;
+        FirebaseInitializer::Instance = nullptr;
+        FirebaseRemoteConfigHandler::Instance = nullptr;
+        Serve({{"CoolDown", "45"}});
+
+        auto& initializer = engine::GameObject::Create("FirebaseInitializer").AddComponent<FirebaseInitializer>();
+        auto& handler = MakeHandler({Record("CoolDown", Type::Number, "30")});
+        eng.RunFor(1.5);
+        EXPECT_EQ(RemoteConfigSimulation::FetchCount(), 0);
+        eng.RunFor(3.0);
+        EXPECT_EQ(RemoteConfigSimulation::FetchCount(), 1);
+        EXPECT_EQ(handler.RemoteData[0]->value, "45");
+        engine::Destroy(initializer.gameObject());
+        engine::Destroy(handler.gameObject());
+        eng.Step();
+    }
+    sdk::firebase::AppSimulation::Reset();
 }
