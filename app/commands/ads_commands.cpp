@@ -164,6 +164,9 @@ std::string Consent(const Words& w) {
 }
 
 std::string Ads(const Words& w, nlohmann::json& reply) {
+    // The game may not have touched an SDK yet; steer the defaults it will start from.
+    gma::Simulation::EnsureDefaultsLoaded();
+    max::Simulation::EnsureDefaultsLoaded();
     if (w.empty()) return std::string("ads: expected a command: ") + kUsage;
     const std::string& sub = w[0];
     if (sub == "fill") return Fill(w);
@@ -206,7 +209,7 @@ std::string Ads(const Words& w, nlohmann::json& reply) {
         reply["language"] = engine::Application::systemLanguage;
         return "";
     }
-    return "ads: unknown command " + Quoted(sub) + " (" + kUsage + ")";
+    return "ads: unknown command " + Quoted(sub) + " (see --help)";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ constexpr const char* kUsage =
 std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
 
 std::string Firebase(const Words& w, nlohmann::json& reply) {
+    AppSimulation::EnsureDefaultsLoaded();
     if (w.empty()) return std::string("firebase: expected a command: ") + kUsage;
     const std::string& sub = w[0];
     if (sub == "deps") {
@@ -63,7 +64,7 @@ std::string Firebase(const Words& w, nlohmann::json& reply) {
         reply["count"] = AnalyticsSimulation::Count(w[1]);
         return "";
     }
-    return "firebase: unknown command " + Quoted(sub) + " (" + kUsage + ")";
+    return "firebase: unknown command " + Quoted(sub) + " (see --help)";
 }
 
 }  // namespace

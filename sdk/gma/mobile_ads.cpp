@@ -14,6 +14,7 @@ std::optional<AdapterStatus> InitializationStatus::getAdapterStatusForClassName(
 
 void MobileAds::Initialize(InitializationCallback callback) {
     using namespace detail;
+    Simulation::EnsureDefaultsLoaded();
     Runtime& rt = runtime();
     detail::WatchBackground();
     if (rt.initialized) {

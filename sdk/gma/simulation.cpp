@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-SimulationSettings builtInDefaults() {
+SimulationSettings builtIn() {
     SimulationSettings s;
     for (AdFormat f : {AdFormat::Banner, AdFormat::MRec, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial, AdFormat::AppOpen})
         s.fill[f] = true;
@@ -30,12 +30,17 @@ SimulationSettings builtInDefaults() {
 }
 
 SimulationSettings& defaults() {
-    static SimulationSettings instance = builtInDefaults();
+    static SimulationSettings instance = builtIn();
     return instance;
 }
 
 uint64_t& generationCounter() {
     static uint64_t value = 1;
+    return value;
+}
+
+bool& defaultsChecked() {
+    static bool value = false;
     return value;
 }
 
@@ -217,7 +222,10 @@ std::optional<AdFormat> AdFormatFromString(const std::string& name) {
     return std::nullopt;
 }
 
-std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
+namespace {
+
+// Reads `file` into `parsed`; an empty string or the error naming the file and the field.
+std::string parseFile(const std::filesystem::path& file, SimulationSettings& parsed) {
     const std::string name = file.string();
     std::ifstream in(file);
     if (!in) return name + ": cannot be read";
@@ -228,7 +236,7 @@ std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
         return name + ": not valid JSON (" + e.what() + ")";
     }
     FieldReader reader(name);
-    SimulationSettings parsed = builtInDefaults();
+    parsed = builtIn();
     try {
         if (!document.is_object()) reader.fail("(top)", "expected an object");
         const json* admob = reader.object(document, "admob", "(top)");
@@ -237,12 +245,41 @@ std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
     } catch (const std::exception& e) {
         return e.what();
     }
+    return {};
+}
+
+}  // namespace
+
+std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
+    SimulationSettings parsed;
+    if (std::string error = parseFile(file, parsed); !error.empty()) return error;
+    defaultsChecked() = true;
     defaults() = parsed;
     Reset();
     return {};
 }
 
-const SimulationSettings& Simulation::Defaults() { return defaults(); }
+void Simulation::EnsureDefaultsLoaded() {
+    if (defaultsChecked()) return;
+    defaultsChecked() = true;
+    const auto file = engine::Application::contentPath / "sim" / "ads.json";
+    if (!std::filesystem::exists(file)) return;
+    SimulationSettings parsed;
+    if (std::string error = parseFile(file, parsed); !error.empty()) {
+        engine::Debug::LogError(error);
+        return;
+    }
+    defaults() = parsed;
+    settings = parsed;
+}
+
+SimulationSettings BuiltInSimulationSettings() { return builtIn(); }
+
+
+const SimulationSettings& Simulation::Defaults() {
+    EnsureDefaultsLoaded();
+    return defaults();
+}
 
 void Simulation::Reset() {
     using namespace detail;
@@ -252,6 +289,7 @@ void Simulation::Reset() {
     if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
     rt = Runtime{};
     ++generationCounter();
+    EnsureDefaultsLoaded();
     settings = defaults();
     AppStateEventNotifier::AppStateChanged.Clear();
     WatchBackground();
@@ -390,6 +428,7 @@ std::optional<LoadAdError> NetworkCheck() {
 }
 
 std::optional<LoadAdError> DecideLoad(AdFormat format, const std::string& adUnitId) {
+    Simulation::EnsureDefaultsLoaded();
     Runtime& rt = runtime();
     if (auto it = rt.nextLoadError.find(format); it != rt.nextLoadError.end()) {
         LoadAdError error = it->second;

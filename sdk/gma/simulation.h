@@ -79,14 +79,21 @@ struct SimulationSettings {
     ConsentSettings consent;
 };
 
+// The built-in defaults (the same values as the shipped sim/ads.json).
+SimulationSettings BuiltInSimulationSettings();
+
 struct Simulation {
     // The live settings; change fields freely. Reset() puts the defaults back.
-    static inline SimulationSettings settings;
+    static inline SimulationSettings settings = BuiltInSimulationSettings();
 
     // Reads `file` (sim/ads.json, from the source tree or the data folder) as the new defaults and
     // applies them. Returns an empty string, or an error naming the file and the field
     // ("sim/ads.json: admob.fill.banner: expected true or false"); the defaults stay as they were.
     static std::string LoadDefaults(const std::filesystem::path& file);
+    // Without a LoadDefaults call, the defaults are read once, on first use of the SDK, from
+    // engine::Application::contentPath / "sim/ads.json" (a bad file logs its error and the built-in
+    // defaults stay). Reset and Defaults() make sure of it too.
+    static void EnsureDefaultsLoaded();
     // Back to the defaults: settings, one-shot controls, loaded and showing ads (their pending
     // callbacks are dropped), consent state, initialisation, preferences and the handlers of
     // AppStateEventNotifier. What the SDK saved in the data folder (consent, preferences) is read

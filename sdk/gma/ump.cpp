@@ -63,6 +63,7 @@ std::string ToString(ConsentStatus status) {
 }
 
 void ConsentInformation::Update(const ConsentRequestParameters& parameters, ConsentCallback onComplete) {
+    Simulation::EnsureDefaultsLoaded();
     DebugGeography geography = Simulation::settings.consent.geography;
     if (parameters.consentDebugSettings && parameters.consentDebugSettings->debugGeography != DebugGeography::Disabled)
         geography = parameters.consentDebugSettings->debugGeography;

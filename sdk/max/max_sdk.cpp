@@ -341,6 +341,7 @@ void MaxSdk::SetHasUserConsent(bool hasUserConsent) { runtime().hasUserConsent =
 void MaxSdk::SetVerboseLogging(bool) {}
 
 void MaxSdk::InitializeSdk() {
+    Simulation::EnsureDefaultsLoaded();
     Runtime& rt = runtime();
     WatchBackground();
     if (rt.initializing) return;

@@ -5,6 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/dispatcher.h"
+#include "engine/log.h"
 #include "sdk/max/runtime.h"
 
 namespace sdk::max {
@@ -14,7 +15,7 @@ using nlohmann::json;
 
 constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::MRec, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen};
 
-SimulationSettings builtInDefaults() {
+SimulationSettings builtIn() {
     SimulationSettings s;
     for (AdFormat f : kFormats) s.fill[f] = true;
     s.watchSeconds = {{AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 15.0}, {AdFormat::AppOpen, 3.0}};
@@ -23,12 +24,17 @@ SimulationSettings builtInDefaults() {
 }
 
 SimulationSettings& defaults() {
-    static SimulationSettings instance = builtInDefaults();
+    static SimulationSettings instance = builtIn();
     return instance;
 }
 
 uint64_t& generationCounter() {
     static uint64_t value = 1;
+    return value;
+}
+
+bool& defaultsChecked() {
+    static bool value = false;
     return value;
 }
 
@@ -154,7 +160,10 @@ std::optional<AdFormat> AdFormatFromString(const std::string& name) {
     return std::nullopt;
 }
 
-std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
+namespace {
+
+// Reads `file` into `parsed`; an empty string or the error naming the file and the field.
+std::string parseFile(const std::filesystem::path& file, SimulationSettings& parsed) {
     const std::string name = file.string();
     std::ifstream in(file);
     if (!in) return name + ": cannot be read";
@@ -164,7 +173,7 @@ std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
     } catch (const json::parse_error& e) {
         return name + ": not valid JSON (" + e.what() + ")";
     }
-    SimulationSettings parsed = builtInDefaults();
+    parsed = builtIn();
     try {
         if (!document.is_object()) fail(name, "(top)", "expected an object");
         const json* m = object(name, document, "max", "(top)");
@@ -173,12 +182,41 @@ std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
     } catch (const std::exception& e) {
         return e.what();
     }
+    return {};
+}
+
+}  // namespace
+
+std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
+    SimulationSettings parsed;
+    if (std::string error = parseFile(file, parsed); !error.empty()) return error;
+    defaultsChecked() = true;
     defaults() = parsed;
     Reset();
     return {};
 }
 
-const SimulationSettings& Simulation::Defaults() { return defaults(); }
+void Simulation::EnsureDefaultsLoaded() {
+    if (defaultsChecked()) return;
+    defaultsChecked() = true;
+    const auto file = engine::Application::contentPath / "sim" / "ads.json";
+    if (!std::filesystem::exists(file)) return;
+    SimulationSettings parsed;
+    if (std::string error = parseFile(file, parsed); !error.empty()) {
+        engine::Debug::LogError(error);
+        return;
+    }
+    defaults() = parsed;
+    settings = parsed;
+}
+
+SimulationSettings BuiltInSimulationSettings() { return builtIn(); }
+
+
+const SimulationSettings& Simulation::Defaults() {
+    EnsureDefaultsLoaded();
+    return defaults();
+}
 
 void Simulation::Reset() {
     using namespace detail;
@@ -187,6 +225,7 @@ void Simulation::Reset() {
     if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
     rt = Runtime{};
     ++generationCounter();
+    EnsureDefaultsLoaded();
     settings = defaults();
     clearCallbacks();
     WatchBackground();
@@ -277,6 +316,7 @@ std::optional<ErrorInfo> NetworkCheck() {
 }
 
 std::optional<ErrorInfo> DecideLoad(AdFormat format, const std::string& adUnitId) {
+    Simulation::EnsureDefaultsLoaded();
     Runtime& rt = runtime();
     if (auto it = rt.nextLoadError.find(format); it != rt.nextLoadError.end()) {
         ErrorInfo error{it->second.first, it->second.second, 0, ""};

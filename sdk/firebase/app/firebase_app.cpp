@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/application.h"
+#include "engine/log.h"
+
 namespace sdk::firebase {
 namespace {
 
@@ -23,6 +26,11 @@ AppRuntime& runtime() {
 AppSettings& defaults() {
     static AppSettings instance;
     return instance;
+}
+
+bool& defaultsChecked() {
+    static bool value = false;
+    return value;
 }
 
 constexpr DependencyStatus kAll[] = {
@@ -64,6 +72,7 @@ std::optional<DependencyStatus> DependencyStatusFromString(const std::string& na
 }
 
 Future<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
+    AppSimulation::EnsureDefaultsLoaded();
     AppRuntime& rt = runtime();
     ++rt.checksStarted;
     Promise<DependencyStatus> promise;
@@ -83,7 +92,9 @@ Future<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
 
 DependencyStatus FirebaseApp::LastDependencyStatus() { return runtime().lastStatus; }
 
-std::string AppSimulation::LoadDefaults(const std::filesystem::path& file) {
+namespace {
+
+std::string parseFile(const std::filesystem::path& file, AppSettings& parsed) {
     const std::string name = file.string();
     std::ifstream in(file);
     if (!in) return name + ": cannot be read";
@@ -96,7 +107,7 @@ std::string AppSimulation::LoadDefaults(const std::filesystem::path& file) {
     if (!document.is_object()) return name + ": expected an object";
     auto app = document.find("app");
     if (app == document.end() || !app->is_object()) return name + ": app: missing or not an object";
-    AppSettings parsed;
+    parsed = AppSettings{};
     if (auto status = app->find("dependencyStatus"); status != app->end()) {
         if (!status->is_string()) return name + ": app.dependencyStatus: expected a text";
         auto value = DependencyStatusFromString(status->get<std::string>());
@@ -111,16 +122,41 @@ std::string AppSimulation::LoadDefaults(const std::filesystem::path& file) {
         if (!throws->is_boolean()) return name + ": app.checkThrows: expected true or false";
         parsed.checkThrows = throws->get<bool>();
     }
+    return {};
+}
+
+}  // namespace
+
+std::string AppSimulation::LoadDefaults(const std::filesystem::path& file) {
+    AppSettings parsed;
+    if (std::string error = parseFile(file, parsed); !error.empty()) return error;
+    defaultsChecked() = true;
     defaults() = parsed;
     Reset();
     return {};
 }
+
+void AppSimulation::EnsureDefaultsLoaded() {
+    if (defaultsChecked()) return;
+    defaultsChecked() = true;
+    const auto file = engine::Application::contentPath / "sim" / "firebase.json";
+    if (!std::filesystem::exists(file)) return;
+    AppSettings parsed;
+    if (std::string error = parseFile(file, parsed); !error.empty()) {
+        engine::Debug::LogError(error);
+        return;
+    }
+    defaults() = parsed;
+    settings = parsed;
+}
+
 
 void AppSimulation::Reset() {
     AppRuntime& rt = runtime();
     uint64_t next = rt.generation + 1;
     rt = AppRuntime{};
     rt.generation = next;
+    EnsureDefaultsLoaded();
     settings = defaults();
 }
 

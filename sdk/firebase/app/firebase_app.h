@@ -48,6 +48,9 @@ struct AppSimulation {
     // Reads the "app" section of `file` (sim/firebase.json) as the new defaults and applies them.
     // Returns an empty string or an error naming the file and the field.
     static std::string LoadDefaults(const std::filesystem::path& file);
+    // Without a LoadDefaults call, the defaults are read once, at the first check or Reset, from
+    // engine::Application::contentPath / "sim/firebase.json" (a bad file logs its error).
+    static void EnsureDefaultsLoaded();
     // Defaults back; checks in flight are dropped (their tasks never end).
     static void Reset();
     static int ChecksStarted();
