@@ -37,11 +37,13 @@ void DecodeCanonical(std::span<const uint8_t> bytes) {
     }
 }
 
+// Maps drop repeated keys, so only the re-encoded form is stable; bytes are compared rather than
+// values, since a stored NaN never equals itself.
 template <class T>
 void Decode(std::span<const uint8_t> bytes) {
     try {
-        const T value = DecodeBinary<T>(bytes);
-        fuzz::Require(DecodeBinary<T>(EncodeBinary(value)) == value);
+        const auto encoded = EncodeBinary(DecodeBinary<T>(bytes));
+        fuzz::Require(EncodeBinary(DecodeBinary<T>(encoded)) == encoded);
     } catch (const BinaryFormatError&) {
     }
 }
