@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -159,6 +158,10 @@ Future<> FirebaseRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
             if (reason == FetchFailureReason::Throttled) s.info.throttledEndTime = throttledEnd;
             promise.SetError(TaskException::Firebase(int(reason), message));
         };
+        if (s.outcome == Outcome::Unavailable) {  // the service went away while the fetch ran
+            fail(FetchFailureReason::Error, "Remote Config is not available.");
+            return;
+        }
         switch (outcome) {
             case Outcome::Failure:
                 fail(FetchFailureReason::Error, "Fetch failed: the Remote Config server could not be reached.");
@@ -170,10 +173,8 @@ Future<> FirebaseRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
                 s.info.lastFetchStatus = LastFetchStatus::Pending;
                 promise.SetResult({});
                 return;
-            case Outcome::Unavailable:  // went away while the fetch ran
-                fail(FetchFailureReason::Error, "Remote Config is not available.");
-                return;
-            case Outcome::Never:
+            case Outcome::Never:        // never delivered
+            case Outcome::Unavailable:  // refused at the call
             case Outcome::Success:
                 break;
         }

@@ -208,6 +208,19 @@ TEST_F(RemoteConfigWorld, TheServiceBecomingUnusableFallsBackToEveryDefault) {
     EXPECT_TRUE(handler.initialized);
 }
 
+TEST_F(RemoteConfigWorld, AServiceThatGoesAwayDuringTheFetchStillLeavesEveryDefault) {
+    DebugOn();
+    auto& handler = MakeHandler({Record("CoolDown", Type::Number, "30", "20")});
+    EventCounter events(handler);
+    engine::LogCapture log;
+    eng.RunUntil([] { return RemoteConfigSimulation::FetchCount() > 0; }, 5.0);
+    RemoteConfigSimulation::SetFetchOutcome(Outcome::Unavailable);
+    Launch();
+    EXPECT_EQ(handler.RemoteData[0]->value, "30");
+    EXPECT_EQ(events.updated, 1);
+    EXPECT_EQ(log.count(" So loading manual"), 1);
+}
+
 TEST_F(RemoteConfigWorld, ALaterCopyDestroysItsOwnObjectAndTheFirstKeepsItsState) {
     DebugOn();
     engine::LogCapture log;

@@ -145,6 +145,13 @@ TEST_F(RemoteConfigSim, AnUnavailableServiceThrowsOnEveryCall) {
     EXPECT_THROW(config.Info(), FirebaseError);
 }
 
+TEST_F(RemoteConfigSim, AServiceThatGoesAwayDuringAFetchFaultsIt) {
+    auto fetch = config.FetchAsync(0);
+    RemoteConfigSimulation::SetFetchOutcome(Outcome::Unavailable);
+    ASSERT_TRUE(Finish(fetch));
+    EXPECT_TRUE(fetch.IsFaulted());
+}
+
 TEST_F(RemoteConfigSim, AMalformedTemplateFileIsAFailedFetchWithOneErrorLineNamingTheFile) {
     const std::string path = ::testing::TempDir() + "/broken_remote_config.json";
     FILE* file = std::fopen(path.c_str(), "w");
