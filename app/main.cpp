@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "game/core/event_bus_util.h"
 #include "scenes/build_list.h"
+#include "sdk/firebase/remote_config/remote_config.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     if (!options->headless)
         std::cerr << "mudroad: the desktop window arrives with a later release; running headless.\n";
     if (!options->contentDir.empty()) engine::Application::contentPath = options->contentDir;
+    if (options->remoteConfigTemplate)
+        sdk::firebase::RemoteConfigSimulation::SetTemplateFile(options->remoteConfigTemplate->string());
 
     std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
     std::error_code ec;
