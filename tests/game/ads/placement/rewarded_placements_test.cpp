@@ -53,6 +53,25 @@ TEST_F(RewardedPlacements, MobileDataCountsAsReachable) {
     EXPECT_EQ(calls.reward, 1);
 }
 
+TEST_F(RewardedPlacements, LoadingVariantGoesThroughTheControllersCountdownToMax) {
+    FlagOn("ShowReward_MAX");
+    FlagOn("ShowReward_ADMOB");
+    Calls calls;
+    wrapper->ShowRewardedAdsLoading([&] { ++calls.reward; }, [&] { ++calls.noInternet; }, [&] { ++calls.notAvailable; });
+    eng.RunFor(2.5);
+    EXPECT_EQ(MaxRewardedShows(), 0);  // the 3 s countdown is still running
+    eng.RunFor(20);
+    EXPECT_EQ(MaxRewardedShows(), 1);
+    EXPECT_EQ(sdk::gma::Simulation::ShowsStarted(sdk::gma::AdFormat::Rewarded), 0);
+    EXPECT_EQ(calls.reward, 1);
+
+    SetOnline(false);
+    wrapper->ShowRewardedAdsLoading([&] { ++calls.reward; }, [&] { ++calls.noInternet; }, [&] { ++calls.notAvailable; });
+    EXPECT_EQ(calls.noInternet, 1);
+    eng.RunFor(10);
+    EXPECT_EQ(MaxRewardedShows(), 1);
+}
+
 TEST_F(RewardedPlacements, WithNoRewardedFlagNothingHappensAndNoCallbackComes) {
     Calls calls;
     ShowRewarded(calls);
