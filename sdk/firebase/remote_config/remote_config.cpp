@@ -54,13 +54,22 @@ void ThrowIfUnavailable() {
             0, "Remote Config is not available: Firebase could not start on this device.")}});
 }
 
+// Bumped by Reset, so results of calls made before it never touch the fresh service.
+uint64_t& Generation() {
+    static uint64_t generation = 0;
+    return generation;
+}
+
 // Runs `finish` after the configured latency, on the main thread.
 void Later(std::function<void()> finish) {
     double seconds = State().latency;
+    auto guarded = [generation = Generation(), finish = std::move(finish)] {
+        if (generation == Generation()) finish();
+    };
     if (seconds > 0.0)
-        engine::Dispatcher::PostAfterRealtime(seconds, std::move(finish));
+        engine::Dispatcher::PostAfterRealtime(seconds, std::move(guarded));
     else
-        engine::Dispatcher::Post(std::move(finish));
+        engine::Dispatcher::Post(std::move(guarded));
 }
 
 std::string DefaultText(const ConfigDefault& value) {
@@ -270,6 +279,9 @@ int RemoteConfigSimulation::FetchCount() { return State().fetchCount; }
 
 double RemoteConfigSimulation::LastCacheExpiration() { return State().lastCacheExpiration; }
 
-void RemoteConfigSimulation::Reset() { State() = Service{}; }
+void RemoteConfigSimulation::Reset() {
+    State() = Service{};
+    ++Generation();
+}
 
 }  // namespace sdk::firebase

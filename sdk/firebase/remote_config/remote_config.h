@@ -99,6 +99,7 @@ public:
     static double LastCacheExpiration();
 
     // Back to the defaults: template sim/remote_config.json, success, 0.2 s latency, empty service.
+    // Calls still under way never end.
     static void Reset();
 };
 
