@@ -18,6 +18,8 @@ std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
+const char* AdmobManager::CollapsibleExtra(sdk::gma::AdPosition position) { return IsTopPosition(position) ? "top" : "bottom"; }
+
 void AdmobManager::Load_BannerAd(int index) {
     PrintStatus("Load_BannerAd [" + std::to_string(index) + "] Called");
     if (lowDeviceSpecs()) return;
@@ -106,7 +108,7 @@ void AdmobManager::CreateAndLoadBanner(int index) {
 
     sdk::gma::AdRequest request;
     if (unit.adSize == BannerAdSize::collapsible)
-        request.extras["collapsible"] = IsTopPosition(unit._AdPosition) ? "top" : "bottom";
+        request.extras["collapsible"] = CollapsibleExtra(unit._AdPosition);
     view->LoadAd(request);
 }
 

@@ -16,6 +16,7 @@
 #include "game/ads/notification.h"
 #include "sdk/gma/ad_types.h"
 #include "sdk/gma/mobile_ads.h"
+#include "sdk/gma/ump.h"
 
 namespace sdk::gma {
 class BannerView;
@@ -169,6 +170,11 @@ public:
     bool HasRewardedAd(int index) const;
     bool HasRewardedInterstitialAd(int index) const;
     bool HasAppOpenAd(int index) const;
+    // The consent debug region a test device asks for, from its language name: English
+    // RegulatedUSState, the languages of the EEA EEA, any other Other.
+    static sdk::gma::DebugGeography ConsentDebugGeography(const std::string& language);
+    // The "collapsible" extra of a collapsible banner: "top" for the top positions, else "bottom".
+    static const char* CollapsibleExtra(sdk::gma::AdPosition position);
     // Low memory: system memory below minRamSize_GB × 1024 MB.
     bool lowDeviceSpecs() const;
 

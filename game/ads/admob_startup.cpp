@@ -26,8 +26,9 @@ std::string Trim(const std::string& text) {
 
 std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
-// The consent debug region for a test device, from its language.
-sdk::gma::DebugGeography GeographyForLanguage(const std::string& language) {
+}  // namespace
+
+sdk::gma::DebugGeography AdmobManager::ConsentDebugGeography(const std::string& language) {
     static const std::set<std::string> eea = {"German",  "French",     "Italian",   "Spanish",  "Portuguese", "Dutch",
                                               "Danish",  "Swedish",    "Finnish",   "Norwegian", "Icelandic", "Greek",
                                               "Hungarian", "Polish",   "Czech",     "Slovak",   "Slovenian",  "Romanian",
@@ -36,8 +37,6 @@ sdk::gma::DebugGeography GeographyForLanguage(const std::string& language) {
     if (eea.contains(language)) return sdk::gma::DebugGeography::EEA;
     return sdk::gma::DebugGeography::Other;
 }
-
-}  // namespace
 
 void AdmobManager::Start() {
     if (startupRan_) return;
@@ -197,7 +196,7 @@ void AdmobManager::GatherConsent() {
     parameters.tagForUnderAgeOfConsent = false;
     if (adsController && adsController->TestMode) {
         sdk::gma::ConsentDebugSettings debug;
-        debug.debugGeography = GeographyForLanguage(engine::Application::systemLanguage);
+        debug.debugGeography = ConsentDebugGeography(engine::Application::systemLanguage);
         parameters.consentDebugSettings = debug;
     }
     engine::Ref<AdmobManager> self(this);
