@@ -280,11 +280,11 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w, Reply& r) {
         r.ok = cmd == "expect-active" ? active : (object && !active);
         r.body["name"] = name;
         if (!object) r.body["error"] = "no object of that name";
-    } else if (cmd == "expect-log") {
-        if (w.size() < 2) return "usage: expect-log TEXT";
+    } else if (cmd == "expect-log" || cmd == "expect-no-log") {
+        if (w.size() < 2) return "usage: " + cmd + " TEXT";
         std::string text = rest(w, 1);
         r.expectation = true;
-        r.ok = log_.contains(text);
+        r.ok = log_.contains(text) == (cmd == "expect-log");
         r.body["text"] = text;
     } else if (cmd == "ui") {
         if (w.size() != 1) return "usage: ui";

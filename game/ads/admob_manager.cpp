@@ -139,7 +139,8 @@ engine::Routine AdmobManager::AppOpenCooldown(engine::Ref<AdmobManager> self, en
     ++self->appOpenCooldownsRunning_;
     co_await engine::Wait::Realtime(duration);
     if (self) --self->appOpenCooldownsRunning_;
-    if (controller) controller->_appOpenCooldownActive = false;
+    // A full-screen ad that opened meanwhile keeps the flag; its own close starts the next cool-down.
+    if (controller && !controller->FullScreenAdOnScreen()) controller->_appOpenCooldownActive = false;
 }
 
 // ---- Play-script operations --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The ad controller: creation, gates, per-network operations, removal flags and the internet check.
 #include "game/ads/ads_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/application.h"
@@ -69,10 +70,14 @@ void AdsController::Awake() {
 void AdsController::OnEnable() {
     engine::Ref<AdsController> self(this);
     shownLog_ = NotificationSubscription(FullScreenAd_Shown, [self] {
-        if (self) self->PrintStatus("HideActiveBanners_All CALLED");
+        if (!self) return;
+        ++self->fullScreenAdsOnScreen_;
+        self->PrintStatus("HideActiveBanners_All CALLED");
     });
     closedLog_ = NotificationSubscription(FullScreenAd_Closed, [self] {
-        if (self) self->PrintStatus("ShowActiveBanners_All CALLED");
+        if (!self) return;
+        self->fullScreenAdsOnScreen_ = std::max(0, self->fullScreenAdsOnScreen_ - 1);
+        self->PrintStatus("ShowActiveBanners_All CALLED");
     });
     engine::Application::sleepTimeout = -1;  // never sleep while the game runs
 }

@@ -162,6 +162,10 @@ public:
     // Shows or hides the black image behind the banners, when the scene assigned one.
     void SetBlackBannerBackground(bool shown);
 
+    // True between a full-screen ad's FullScreenAd_Shown and its FullScreenAd_Closed, of either
+    // network. A cool-down that ends while another ad is up leaves the app-open flag set.
+    bool FullScreenAdOnScreen() const { return fullScreenAdsOnScreen_ > 0; }
+
     // Countdown bookkeeping (read by tests): countdowns running now.
     int countdownsRunning() const { return countdownsRunning_; }
 
@@ -203,5 +207,6 @@ private:
     // Fields derived at run time, never saved.
     int countdownsRunning_ = 0;             // countdowns whose pause is still in effect
     float timeScaleBeforeCountdowns_ = 1;   // the scale the first running countdown found
+    int fullScreenAdsOnScreen_ = 0;         // shown and not yet closed, both networks
     NotificationSubscription shownLog_, closedLog_;
 };

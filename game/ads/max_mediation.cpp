@@ -443,7 +443,7 @@ engine::Routine MaxMediation::AppOpenCooldown(engine::Ref<MaxMediation> self) {
     float duration = controller->_appOpenCooldownDuration;
     if (duration < 0 || std::isnan(duration)) duration = 1;
     co_await engine::Wait::Realtime(duration);
-    if (controller) controller->_appOpenCooldownActive = false;
+    if (controller && !controller->FullScreenAdOnScreen()) controller->_appOpenCooldownActive = false;
 }
 
 void MaxMediation::ShowDebugMediation() { sdk::max::MaxSdk::ShowMediationDebugger(); }

@@ -107,18 +107,17 @@ TEST_F(AdmobAppOpenTest, AnAppOpenAdOlderThanFourHoursIsReloadedInsteadOfShown) 
 
 TEST_F(AdmobAppOpenTest, ReturningFromAnInterstitialShowsNoAppOpenAdUntilTheCoolDownEnds) {
     BuildAndStart([](AdsController&, AdmobManager& a, MaxMediation&) { a.ShowAppOpenAtResume = true; });
-    // The first focus gain of a run only counts as seen.
-    engine::Application::SetFocus(false);
-    Run(0.1);
-    engine::Application::SetFocus(true);
-    Run(0.1);
-    ASSERT_TRUE(admob->firstFocus);
     admob->ShowInterstitialAd(0);
-    Run(5.1);  // closed: the focus came back and the app-open attempt was refused
+    Run(5.1);  // closed a moment ago
+    // The player goes to the background and comes back at once.
+    engine::Application::SetPause(true);
+    Run(0.05);
+    engine::Application::SetPause(false);
+    Run(0.1);
     EXPECT_EQ(GmaSim::ShowsStarted(AdFormat::AppOpen), 0);
     EXPECT_TRUE(log.contains("AppOpenAd _appOpenCooldownActive call debounced"));
     EXPECT_TRUE(controller->_appOpenCooldownActive);
-    Run(0.6);
+    Run(0.5);
     EXPECT_FALSE(controller->_appOpenCooldownActive);
     admob->ShowAppOpenAdIfAvailable(0);
     EXPECT_TRUE(AdsController::showingAppOpen);
@@ -167,6 +166,27 @@ TEST_F(AdmobAppOpenTest, ClosingAnAppOpenAdEmptiesTheSlotAndReloadsItOnlyWhenRes
     EXPECT_TRUE(controller->_appOpenCooldownActive);
     Run(1);
     EXPECT_FALSE(controller->_appOpenCooldownActive);
+}
+
+}  // namespace
+}  // namespace ad_test
+
+namespace ad_test {
+namespace {
+
+// The AdMob cool-down of one ad must not end the protection of the next ad on screen.
+TEST_F(AdmobAppOpenTest, ACoolDownThatEndsWhileAnotherAdIsUpKeepsAppOpenAdsOff) {
+    BuildAndStart([](AdsController&, AdmobManager& a, MaxMediation&) { a.ShowAppOpenAtResume = true; });
+    admob->ShowInterstitialAd(0);
+    Run(5.1);  // closed; its app-open cool-down runs for 0.5 s
+    ASSERT_TRUE(controller->_appOpenCooldownActive);
+    sdk::max::Simulation::settings.player = sdk::max::PlayerBehaviour::CloseEarly;
+    controller->ShowRewardedAd_Max(0, {}, {});
+    Run(0.7);  // the interstitial's cool-down has ended under the rewarded ad
+    EXPECT_TRUE(controller->_appOpenCooldownActive);
+    Run(2);
+    EXPECT_EQ(GmaSim::ShowsStarted(AdFormat::AppOpen), 0);
+    EXPECT_FALSE(AdsController::showingAppOpen);
 }
 
 }  // namespace
