@@ -269,3 +269,73 @@ TEST_F(AdsControllerTest, OperationsWithoutCallbacksArePublishedForPlayScripts) 
 
 }  // namespace
 }  // namespace ad_test
+
+namespace ad_test {
+namespace {
+
+enum class Outcome { Watched, ClosedEarly, ShowFails, LeftAndCloseLost };
+
+struct PauseCase {
+    const char* name;
+    bool admob;
+    Outcome outcome;
+};
+
+class CountdownThenAd : public AdStack, public ::testing::WithParamInterface<PauseCase> {};
+
+// Whatever becomes of the ad after its countdown, the game runs again afterwards and no screen of
+// the ad layer is left up.
+TEST_P(CountdownThenAd, LeavesTheGameRunning) {
+    const PauseCase& c = GetParam();
+    BuildAndStart();
+    auto& gma = sdk::gma::Simulation::settings;
+    auto& max = sdk::max::Simulation::settings;
+    switch (c.outcome) {
+    case Outcome::Watched: break;
+    case Outcome::ClosedEarly:
+        gma.player = sdk::gma::PlayerBehaviour::CloseEarly;
+        max.player = sdk::max::PlayerBehaviour::CloseEarly;
+        break;
+    case Outcome::ShowFails:
+        sdk::gma::Simulation::SetNextShowFails(sdk::gma::AdFormat::Rewarded);
+        sdk::max::Simulation::SetNextShowFails(sdk::max::AdFormat::Rewarded);
+        break;
+    case Outcome::LeftAndCloseLost:
+        gma.player = sdk::gma::PlayerBehaviour::LeaveApp;
+        max.player = sdk::max::PlayerBehaviour::LeaveApp;
+        gma.faults.loseCloseOnLeave = true;
+        max.faults.loseCloseOnLeave = true;
+        break;
+    }
+    Counter reward, failed;
+    if (c.admob)
+        controller->ShowRewardedAd_Loading_Admob(0, reward.callback(), failed.callback());
+    else
+        controller->ShowRewardedAd_Loading_Max(0, reward.callback(), failed.callback());
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    Run(30);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(ListenerVolume(), 1.0f);
+    EXPECT_FALSE(controller->_LoadingAdStuff._Timer_Panel->activeSelf());
+    EXPECT_FALSE(controller->_LoadingAdStuff._FullScreenBackGround->activeSelf());
+    EXPECT_FALSE(controller->_LoadingAdStuff.BlackBackgroundImageForBanners->activeSelf());
+    EXPECT_FALSE(controller->FullScreenAdOnScreen());
+    EXPECT_FALSE(controller->_appOpenCooldownActive);
+    EXPECT_EQ(reward.calls, c.outcome == Outcome::Watched ? 1 : 0);
+    EXPECT_LE(failed.calls, 1);
+    if (c.outcome == Outcome::ShowFails) EXPECT_EQ(failed.calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CountdownThenAd,
+                         ::testing::Values(PauseCase{"AdmobWatched", true, Outcome::Watched},
+                                           PauseCase{"AdmobClosedEarly", true, Outcome::ClosedEarly},
+                                           PauseCase{"AdmobShowFails", true, Outcome::ShowFails},
+                                           PauseCase{"AdmobLeftAndCloseLost", true, Outcome::LeftAndCloseLost},
+                                           PauseCase{"MaxWatched", false, Outcome::Watched},
+                                           PauseCase{"MaxClosedEarly", false, Outcome::ClosedEarly},
+                                           PauseCase{"MaxShowFails", false, Outcome::ShowFails},
+                                           PauseCase{"MaxLeftAndCloseLost", false, Outcome::LeftAndCloseLost}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ad_test
