@@ -54,7 +54,8 @@ void AdmobManager::OnDisable() {
     remoteConfigSubscription_ = 0;
     // The routines of this object stop with it; a cool-down flag they would have cleared must not
     // keep app-open ads off for the rest of the run.
-    if (appOpenCooldownsRunning_ > 0 && adsController) adsController->_appOpenCooldownActive = false;
+    if (appOpenCooldownsRunning_ > 0 && adsController && !adsController->FullScreenAdOnScreen())
+        adsController->_appOpenCooldownActive = false;
     appOpenCooldownsRunning_ = 0;
     CoolDownTime_Temp = 0;
 }

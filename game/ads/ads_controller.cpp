@@ -10,6 +10,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "game/ads/ad_revenue.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/audio_volume.h"
 #include "game/ads/max_mediation.h"
@@ -131,13 +132,13 @@ bool AdsController::GateRemovedAll() const {
 bool AdsController::GateCoolDownAdmob() const {
     if (!_admobManager || !_admobManager->UseCoolDown || _admobManager->CoolDownTime_Temp <= 0) return false;
     PrintStatus("UseCoolDown == true and CoolDownTime for ADMOB > 0 as it is " +
-                std::to_string(_admobManager->CoolDownTime_Temp) + " so returning");
+                AdRevenue::FormatNumber(_admobManager->CoolDownTime_Temp) + " so returning");
     return true;
 }
 
 bool AdsController::GateCoolDownMax() const {
     if (!_maxMediation || !_maxMediation->UseCoolDown || _maxMediation->CoolDownTime_Temp <= 0) return false;
-    PrintStatus("UseCoolDown == true and CoolDownTime Max > 0 as it is " + std::to_string(_maxMediation->CoolDownTime_Temp) +
+    PrintStatus("UseCoolDown == true and CoolDownTime Max > 0 as it is " + AdRevenue::FormatNumber(_maxMediation->CoolDownTime_Temp) +
                 " so returning");
     return true;
 }

@@ -63,7 +63,8 @@ void MaxMediation::OnDisable() {
     closedSubscription_.Reset();
     UnsubscribeAll();
     // Routines stop with the object; what they would have cleared must not stay set.
-    if (_cooldownRoutine.running() && adsController) adsController->_appOpenCooldownActive = false;
+    if (cooldownWaiting_ && adsController && !adsController->FullScreenAdOnScreen()) adsController->_appOpenCooldownActive = false;
+    cooldownWaiting_ = false;
     CoolDownTime_Temp = 0;
 }
 
@@ -442,7 +443,9 @@ engine::Routine MaxMediation::AppOpenCooldown(engine::Ref<MaxMediation> self) {
     controller->_appOpenCooldownActive = true;
     float duration = controller->_appOpenCooldownDuration;
     if (duration < 0 || std::isnan(duration)) duration = 1;
+    self->cooldownWaiting_ = true;
     co_await engine::Wait::Realtime(duration);
+    if (self) self->cooldownWaiting_ = false;
     if (controller && !controller->FullScreenAdOnScreen()) controller->_appOpenCooldownActive = false;
 }
 

@@ -323,7 +323,9 @@ TEST_P(CountdownThenAd, LeavesTheGameRunning) {
     EXPECT_FALSE(controller->_appOpenCooldownActive);
     EXPECT_EQ(reward.calls, c.outcome == Outcome::Watched ? 1 : 0);
     EXPECT_LE(failed.calls, 1);
-    if (c.outcome == Outcome::ShowFails) EXPECT_EQ(failed.calls, 1);
+    if (c.outcome == Outcome::ShowFails) {
+        EXPECT_EQ(failed.calls, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CountdownThenAd,
