@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -93,10 +94,20 @@ private:
 
 namespace detail {
 enum class WaitKind { NextFrame, Scaled, Realtime, Until, EndOfFrame, FixedUpdate };
+// g++ 12 may destroy the temporary of a co_await expression twice. So the awaiter holds its
+// predicate behind a pointer that the first destruction (or the hand-over to the scheduler)
+// clears, and a second destruction finds nothing left to free.
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0.0;
-    std::function<bool()> until;
+    std::function<bool()>* until = nullptr;  // owned until await_suspend hands it over
+
+    WaitAwaiter(WaitKind k, double s, std::function<bool()>* u = nullptr) : kind(k), seconds(s), until(u) {}
+    WaitAwaiter(WaitAwaiter&& other) noexcept : kind(other.kind), seconds(other.seconds), until(std::exchange(other.until, nullptr)) {}
+    WaitAwaiter(const WaitAwaiter&) = delete;
+    WaitAwaiter& operator=(const WaitAwaiter&) = delete;
+    ~WaitAwaiter() { delete std::exchange(until, nullptr); }
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> leaf);
     void await_resume() const noexcept {}
@@ -106,20 +117,40 @@ struct WaitAwaiter {
 // The waits a routine can co_await.
 namespace Wait {
 // Seconds of scaled game time; holds while Time::timeScale is 0.
-inline detail::WaitAwaiter Seconds(double seconds) { return {detail::WaitKind::Scaled, seconds, {}}; }
+inline detail::WaitAwaiter Seconds(double seconds) { return {detail::WaitKind::Scaled, seconds}; }
 // Seconds of real time; runs on whatever the time scale.
-inline detail::WaitAwaiter Realtime(double seconds) { return {detail::WaitKind::Realtime, seconds, {}}; }
+inline detail::WaitAwaiter Realtime(double seconds) { return {detail::WaitKind::Realtime, seconds}; }
 // Resumes in the routines phase of the next frame.
-inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame, 0.0, {}}; }
+inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame, 0.0}; }
+// g++ 12 destroys a lambda or aggregate temporary of a co_await expression twice, which frees
+// whatever the lambda captured by value (a Ref, a shared_ptr) one time too many. So a predicate
+// that owns anything must be named before the co_await:
+//     auto loaded = [task] { return task.IsCompleted(); };
+//     co_await Wait::Until(loaded);
+// Predicates that capture only plain values (pointers, numbers) may be written inline.
+template <class F>
+concept SafeAwaitPredicate =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 // Checked once per frame from the next frame on; resumes in the first frame it returns true.
-inline detail::WaitAwaiter Until(std::function<bool()> predicate) { return {detail::WaitKind::Until, 0.0, std::move(predicate)}; }
-inline detail::WaitAwaiter While(std::function<bool()> predicate) {
-    return Until([p = std::move(predicate)] { return !p(); });
+template <class F>
+detail::WaitAwaiter Until(F&& predicate) {
+    static_assert(SafeAwaitPredicate<F>,
+                  "name this predicate before the co_await (auto ready = [..] {..}; co_await Wait::Until(ready);): "
+                  "g++ 12 destroys a capturing temporary of a co_await expression twice");
+    return {detail::WaitKind::Until, 0.0, new std::function<bool()>(predicate)};
+}
+template <class F>
+detail::WaitAwaiter While(F&& predicate) {
+    static_assert(SafeAwaitPredicate<F>,
+                  "name this predicate before the co_await (auto busy = [..] {..}; co_await Wait::While(busy);): "
+                  "g++ 12 destroys a capturing temporary of a co_await expression twice");
+    return {detail::WaitKind::Until, 0.0, new std::function<bool()>([p = std::function<bool()>(predicate)] { return !p(); })};
 }
 // Resumes after LateUpdate of the current frame.
-inline detail::WaitAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame, 0.0, {}}; }
+inline detail::WaitAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame, 0.0}; }
 // Resumes after the next fixed physics step.
-inline detail::WaitAwaiter FixedUpdate() { return {detail::WaitKind::FixedUpdate, 0.0, {}}; }
+inline detail::WaitAwaiter FixedUpdate() { return {detail::WaitKind::FixedUpdate, 0.0}; }
 }  // namespace Wait
 
 }  // namespace engine

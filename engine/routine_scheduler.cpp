@@ -156,7 +156,10 @@ void RoutineScheduler::RunFixedStep() {
 }
 
 void detail::WaitAwaiter::await_suspend(std::coroutine_handle<> leaf) {
-    RoutineScheduler::Current().Suspend(kind, seconds, std::move(until), leaf);
+    std::function<bool()> predicate;
+    if (until) predicate = std::move(*until);
+    delete std::exchange(until, nullptr);
+    RoutineScheduler::Current().Suspend(kind, seconds, std::move(predicate), leaf);
 }
 
 bool RoutineHandle::running() const { return id_ && Engine::Exists() && RoutineScheduler::Current().Running(id_); }

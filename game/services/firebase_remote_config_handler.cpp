@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "engine/game_object.h"
@@ -27,11 +28,12 @@ void DebugLog(const std::string& text) {
     if (AdsController::Instance && AdsController::Instance->DebugMode) engine::Debug::Log(text);
 }
 
-// A failed or cancelled task, thrown so the initialisation falls back to the defaults.
+// Why a finished task failed, or nothing when it succeeded.
 template <class T>
-void ThrowIfFailed(const Future<T>& task) {
-    if (task.IsCanceled()) throw std::runtime_error("A task was canceled.");
-    if (task.IsFaulted()) throw sdk::firebase::FirebaseError(*task.Exception());
+std::string FailureOf(const Future<T>& task) {
+    if (task.IsCanceled()) return "A task was canceled.";
+    if (task.IsFaulted()) return sdk::firebase::FirebaseError(*task.Exception()).what();
+    return "";
 }
 
 const std::string kDefaultText = "default";
@@ -63,14 +65,11 @@ void FirebaseRemoteConfigHandler::Start() {
 }
 
 engine::Routine FirebaseRemoteConfigHandler::StartAfterFirebase() {
-    try {
-        if (FirebaseInitializer::Instance) {
-            auto initialization = FirebaseInitializer::Instance->WaitForFirebaseInitializedAsync();
-            co_await engine::Wait::Until([initialization] { return initialization.IsCompleted(); });
-            ThrowIfFailed(initialization);
-        }
-    } catch (const std::exception&) {
-        // The check itself failed; remote configuration starts all the same.
+    // A failed check does not hold remote configuration back: it starts all the same.
+    if (FirebaseInitializer::Instance) {
+        auto initialization = FirebaseInitializer::Instance->WaitForFirebaseInitializedAsync();
+        auto initialized = [initialization] { return initialization.IsCompleted(); };
+        co_await engine::Wait::Until(initialized);
     }
     InitializeFirebase_RemoteConfig(dict);
     DebugLog("FirebaseRemoteConfigHandler Start called");
@@ -84,22 +83,33 @@ void FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(const sdk::fir
 engine::Routine FirebaseRemoteConfigHandler::InitializeRoutine(sdk::firebase::ConfigDefaults dictionary) {
     if (initialized) co_return;
     std::string failure;
-    bool failed = false;
+    std::optional<Future<>> defaults;
     try {
-        auto& config = FirebaseRemoteConfig::DefaultInstance();
-        auto defaults = config.SetDefaultsAsync(dictionary);
-        co_await engine::Wait::Until([defaults] { return defaults.IsCompleted(); });
-        ThrowIfFailed(defaults);
-
-        auto fetch = FetchDataAsync();
-        co_await engine::Wait::Until([fetch] { return fetch.IsCompleted(); });
-        ThrowIfFailed(fetch);
-        DebugLog("Firebase RemoteConfig initialized successfully.");
+        defaults = FirebaseRemoteConfig::DefaultInstance().SetDefaultsAsync(dictionary);
     } catch (const std::exception& e) {
-        failed = true;
         failure = e.what();
     }
-    if (failed) {
+    if (defaults) {
+        auto defaultsSet = [task = *defaults] { return task.IsCompleted(); };
+        co_await engine::Wait::Until(defaultsSet);
+        failure = FailureOf(*defaults);
+    }
+    std::optional<Future<>> fetch;
+    if (failure.empty()) {
+        try {
+            fetch = FetchDataAsync();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (fetch) {
+        auto fetched = [task = *fetch] { return task.IsCompleted(); };
+        co_await engine::Wait::Until(fetched);
+        failure = FailureOf(*fetch);
+    }
+    if (failure.empty()) {
+        DebugLog("Firebase RemoteConfig initialized successfully.");
+    } else {
         LoadManual_DefaultData();
         DebugLog("Remote Config Init Failed: " + failure + " So loading manual");
     }

@@ -184,3 +184,21 @@ TEST(Dispatcher, DelayedWorkWaitsForRealTimeWhateverTheTimeScale) {
     eng.RunFor(0.1);
     EXPECT_EQ(runs, 1);
 }
+
+TEST(Routines, APredicateThatOwnsWhatItCapturesReleasesItExactlyOnce) {
+    Engine eng;
+    auto& host = GameObject::Create("Host").AddComponent<Host>();
+    auto shared = std::make_shared<int>(0);
+    host.StartRoutine([](std::shared_ptr<int> value) -> Routine {
+        auto ready = [value] { return *value > 0; };
+        co_await Wait::Until(ready);
+        auto busy = [value] { return *value < 2; };
+        co_await Wait::While(busy);
+    }(shared));
+    *shared = 1;
+    eng.RunFrames(2);
+    *shared = 2;
+    eng.RunFrames(2);
+    EXPECT_EQ(eng.scheduler().Count(), 0u);
+    EXPECT_EQ(shared.use_count(), 1);
+}
