@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/commands/command_groups.h"
+#include "app/desktop/desktop_front_end.h"
 #include "app/options.h"
 #include "app/script_driver.h"
 #include "app/ui_snapshot.h"
@@ -57,6 +58,24 @@ void playDemo(engine::Engine& eng) {
     }
 }
 
+// The desktop game: real time, the window's clicks, until the player closes it.
+int playInWindow(engine::Engine& eng, DesktopFrontEnd& window, const Options& options) {
+    while (!eng.quitRequested()) {
+        if (!window.PumpEvents()) engine::Application::Quit();
+        bool last = options.quitAfter && engine::Time::realtimeSinceStartup >= *options.quitAfter;
+        eng.Step();
+        if (last || eng.quitRequested()) {
+            if (!options.screenshot.empty() && !window.Draw(options.screenshot)) {
+                std::cerr << "mudroad: the screenshot " << options.screenshot << " could not be written\n";
+                return 1;
+            }
+            break;
+        }
+        window.Draw();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +89,13 @@ int main(int argc, char** argv) {
         std::cout << "Mudroad: haul farm animals and goods over rough country roads.\n\n" << UsageText();
         return 0;
     }
-    if (!options->headless)
-        std::cerr << "mudroad: the desktop window arrives with a later release; running headless.\n";
+    // A play script or the demo runs headless; otherwise the game opens its window when it can.
+    std::unique_ptr<DesktopFrontEnd> window;
+    if (!options->headless && !options->script && !options->demo) {
+        std::string windowError;
+        window = DesktopFrontEnd::Open(windowError);
+        if (!window) std::cerr << "mudroad: " << windowError << "; playing the headless demo instead.\n";
+    }
     if (!options->contentDir.empty()) engine::Application::contentPath = options->contentDir;
     if (options->remoteConfigTemplate)
         sdk::firebase::RemoteConfigSimulation::SetTemplateFile(options->remoteConfigTemplate->string());
@@ -84,7 +108,8 @@ int main(int argc, char** argv) {
     engine::Debug::SetStderrLevel(engine::LogLevel::Error);
 
     engine::EngineOptions engineOptions;
-    engineOptions.clock = std::make_unique<engine::VirtualClock>(options->step);
+    if (window) engineOptions.clock = std::make_unique<engine::RealClock>();
+    else engineOptions.clock = std::make_unique<engine::VirtualClock>(options->step);
     engineOptions.dataDir = dataDir;
     engine::Engine eng(std::move(engineOptions));
 
@@ -107,6 +132,8 @@ int main(int argc, char** argv) {
             }
             code = driver.Run(file, *options->script);
         }
+    } else if (window) {
+        code = playInWindow(eng, *window, *options);
     } else {
         std::printf("Mudroad demo: what the player sees, frame by frame as it changes (data folder %s)\n",
                     dataDir.c_str());

@@ -53,6 +53,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a template file");
             if (!v) return std::nullopt;
             options.remoteConfigTemplate = *v;
+        } else if (a == "--quit-after") {
+            auto v = value("seconds");
+            if (!v) return std::nullopt;
+            double seconds = 0;
+            try {
+                size_t used = 0;
+                seconds = std::stod(*v, &used);
+                if (used != v->size() || seconds < 0) throw std::invalid_argument(*v);
+            } catch (const std::exception&) {
+                error = "option --quit-after needs seconds, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.quitAfter = seconds;
+        } else if (a == "--screenshot") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            options.screenshot = *v;
         } else if (a == "--content-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
@@ -67,7 +84,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 std::string UsageText() {
     return "usage: mudroad [--headless] [--data-dir DIR] [--script FILE|-] [--step SECONDS]\n"
-           "               [--remote-config FILE] [--content-dir DIR] [--demo] [--help]\n"
+           "               [--remote-config FILE] [--content-dir DIR] [--demo]\n"
+           "               [--quit-after SECONDS] [--screenshot FILE.bmp] [--help]\n"
            "  --headless          run without a window on the virtual clock\n"
            "  --data-dir DIR      saved state, logs and SDK journals (default $XDG_DATA_HOME/mudroad\n"
            "                      or ~/.local/share/mudroad)\n"
@@ -75,7 +93,9 @@ std::string UsageText() {
            "  --step SECONDS      seconds per frame on the virtual clock (default 1/60)\n"
            "  --remote-config F   the remote configuration template the simulated service serves\n"
            "  --content-dir DIR   the folder holding content/ and sim/ (default: found from the executable)\n"
-           "  --demo              play a short demo and print what the player would see\n";
+           "  --demo              play a short demo and print what the player would see\n"
+           "  --quit-after S      window: close after S seconds\n"
+           "  --screenshot FILE   window: save the last frame as a BMP file\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -15,6 +15,8 @@ struct Options {
     double step = 1.0 / 60.0;                   // seconds per frame on the virtual clock
     std::optional<std::filesystem::path> remoteConfigTemplate;
     std::filesystem::path contentDir;           // where content/ and sim/ live
+    std::optional<double> quitAfter;            // window: close after this many seconds
+    std::filesystem::path screenshot;           // window: the last frame is saved here (BMP)
 };
 
 // Parses argv; on an error returns nothing and fills `error` with a line naming the option.

@@ -9,7 +9,8 @@ namespace scenes {
 Splash& MakeLoadingPanel(engine::GameObject& parent, std::optional<std::string> sceneName, bool visible) {
     auto& panel = MakePanel(parent, "LoadingPanel");
     panel.AddComponent<engine::Image>().color = {0.1f, 0.08f, 0.05f, 1.0f};
-    MakeText(panel, "LoadingTitle", "Loading...", {{0, 120}, {600, 80}});
+    MakeText(panel, "LoadingTitle", "Loading...", {{0, -130}, {600, 60}});
+    MakeImage(panel, "LoadingBarTrack", {{0, -200}, {900, 40}}).color = {0.25f, 0.2f, 0.15f, 1.0f};
     auto& bar = MakeImage(panel, "LoadingBar", {{0, -200}, {900, 40}});
     bar.color = {0.55f, 0.75f, 0.25f, 1.0f};
     auto& text = MakeText(panel, "LoadingText", "", {{0, -260}, {300, 50}});

@@ -8,8 +8,8 @@ namespace scenes {
 void BuildSplash() {
     MakeEventSystem();
     auto& canvas = MakeCanvas("Canvas");
-    MakeText(canvas, "Title", "Mudroad", {{0, 250}, {800, 120}}).fontSize = 72;
     MakeLoadingPanel(canvas, "MainMenu", true);
+    MakeText(canvas, "Title", "Mudroad", {{0, 150}, {800, 120}}).fontSize = 72;
 }
 
 }  // namespace scenes

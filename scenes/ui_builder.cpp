@@ -41,7 +41,7 @@ engine::Image& MakeImage(engine::GameObject& parent, const std::string& name, co
 engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                            std::function<void()> onClick, const RectDef& rect) {
     auto& object = MakePanel(parent, name, rect);
-    object.AddComponent<engine::Image>();
+    object.AddComponent<engine::Image>().color = {0.33f, 0.45f, 0.2f, 1.0f};  // field green
     auto& button = object.AddComponent<engine::Button>();
     if (onClick) button.onClick.AddListener(std::move(onClick));
     if (!label.empty()) MakeText(object, name + "Label", label, {{0, 0}, rect.size});

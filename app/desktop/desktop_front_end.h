@@ -1,0 +1,27 @@
+// The desktop front end: an SDL window that draws the UI state and feeds the player's clicks back.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class DesktopFrontEnd {
+public:
+    // Opens a 1280x720 window; null with `error` filled when there is no display or no font.
+    static std::unique_ptr<DesktopFrontEnd> Open(std::string& error);
+    ~DesktopFrontEnd();
+    DesktopFrontEnd(const DesktopFrontEnd&) = delete;
+    DesktopFrontEnd& operator=(const DesktopFrontEnd&) = delete;
+
+    // Handles window events: clicks go to the top-most button under the pointer, focus changes
+    // raise the platform notifications. Returns false once the player closed the window.
+    bool PumpEvents();
+    // Draws the visible UI of the loaded scenes, persistent canvas on top. With `screenshot`, also
+    // writes the frame as a BMP file there; returns false when that failed.
+    bool Draw(const std::filesystem::path& screenshot = {});
+
+private:
+    struct Impl;
+    explicit DesktopFrontEnd(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
