@@ -279,6 +279,7 @@ void MaxMediation::OnRewardReceived() {
     // At most one reward per shown ad, also when the SDK reports it twice.
     if (rewardGiven) return;
     rewardGiven = true;
+    rewardedForShow_ = rewardedShow_;
     Invoke(_reward);
     PrintStatus("Rewarded ad received reward");
 }
@@ -317,7 +318,8 @@ void MaxMediation::OnRewardedEnded(const std::string& id, const ErrorInfo* displ
 engine::Routine MaxMediation::LateRewardGrace(engine::Ref<MaxMediation> self, uint64_t show) {
     AdCallback failed = self->_failed;
     co_await engine::Wait::Realtime(kLateRewardGraceSeconds);
-    if (!self || self->rewardedShow_ != show || self->rewardGiven) co_return;
+    // A newer show does not cancel this one's answer; only this show's reward does.
+    if (!self || self->rewardedForShow_ == show) co_return;
     Invoke(failed);
 }
 

@@ -171,7 +171,8 @@ private:
     bool fullScreenEventsAssigned_ = false;
     bool sdkInitSubscribed_ = false;
     bool wantBannerEvents_ = false, wantMrecEvents_ = false;  // resubscribed after a disable
-    uint64_t rewardedShow_ = 0;  // counts rewarded shows, so a late failure knows its show
+    uint64_t rewardedShow_ = 0;      // counts rewarded shows, so a late failure knows its show
+    uint64_t rewardedForShow_ = 0;   // the show whose reward came last
     uint64_t showSerial_ = 0;    // counts displayed full-screen ads, for the lost-close watch
     bool cooldownWaiting_ = false;  // the app-open cool-down routine is waiting
 };
