@@ -1,5 +1,6 @@
 # Tests of the placement layer, over the real ad controller and the simulated SDKs.
 add_executable(mudroad_placement_tests
+  placement/ads_wrapper_instance_test.cpp
   placement/analytics_forwarding_test.cpp
   placement/connectivity_watch_test.cpp
   placement/placement_numbers_test.cpp
