@@ -251,6 +251,11 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w, Reply& r) {
             return "usage: clock +SECONDS (moves the device clock forward)";
         engine::Application::AdvanceClock(s);
         r.body["ticks"] = engine::Application::NowTicks();
+    } else if (cmd == "timescale") {
+        double v = 0;
+        if (w.size() != 2 || !parseNumber(w[1], v) || v < 0 || v > 100) return "usage: timescale VALUE (0 stops game time, 1 is normal)";
+        engine::Time::timeScale = float(v);
+        r.body["timeScale"] = v;
     } else if (cmd == "expect-scene") {
         if (w.size() != 2) return "usage: expect-scene NAME";
         r.expectation = true;
