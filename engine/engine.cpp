@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/application.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "engine/prefs/pref_store.h"
@@ -38,6 +39,7 @@ Engine::Engine(EngineOptions options) : clock_(std::move(options.clock)) {
     if (!clock_) clock_ = std::make_unique<VirtualClock>();
     Time::Reset();
     Application::Reset();
+    AudioListener::SetVolume(1.0f);
     Dispatcher::Reset();
     detail::ClearBackgroundLoads();
     if (options.prefs) {

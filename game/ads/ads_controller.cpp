@@ -12,7 +12,7 @@
 #include "engine/time.h"
 #include "game/ads/ad_revenue.h"
 #include "game/ads/admob_manager.h"
-#include "game/ads/audio_volume.h"
+#include "engine/audio/audio_listener.h"
 #include "game/ads/max_mediation.h"
 #include "sdk/max/max_sdk.h"
 
@@ -96,7 +96,7 @@ void AdsController::OnDisable() {
     if (countdownsRunning_ > 0) {
         countdownsRunning_ = 0;
         engine::Time::timeScale = timeScaleBeforeCountdowns_ == 0.0f ? 0.0f : 1.0f;
-        SetListenerVolume(1.0f);
+        engine::AudioListener::SetVolume(1.0f);
         if (_LoadingAdStuff._Timer_Panel) _LoadingAdStuff._Timer_Panel->SetActive(false);
         if (_LoadingAdStuff._FullScreenBackGround) _LoadingAdStuff._FullScreenBackGround->SetActive(false);
     }

@@ -5,7 +5,7 @@
 #include "engine/time.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_controller.h"
-#include "game/ads/audio_volume.h"
+#include "engine/audio/audio_listener.h"
 #include "game/ads/max_mediation.h"
 
 bool AdsController::AwaitedAdReady(Countdown kind, int index) const {
@@ -102,7 +102,7 @@ engine::Routine AdsController::CountdownRoutine(engine::Ref<AdsController> self,
     if (self->countdownsRunning_++ == 0) self->timeScaleBeforeCountdowns_ = engine::Time::timeScale;
     const float rememberedScale = self->timeScaleBeforeCountdowns_;
     engine::Time::timeScale = request.pauseTimeScale ? 0.0f : 1.0f;
-    SetListenerVolume(request.pauseAudio ? 0.0f : 1.0f);
+    engine::AudioListener::SetVolume(request.pauseAudio ? 0.0f : 1.0f);
 
     // 3. Loads of the awaited ads.
     self->RequestAwaitedLoads(kind, request.index);
@@ -128,7 +128,7 @@ engine::Routine AdsController::CountdownRoutine(engine::Ref<AdsController> self,
     if (blackBackgroundOff && request.showBackground) self->SetBlackBannerBackground(false);
     self->countdownsRunning_ = std::max(0, self->countdownsRunning_ - 1);
     if (!admobVariant || rememberedScale != 0.0f) engine::Time::timeScale = 1.0f;
-    SetListenerVolume(1.0f);
+    engine::AudioListener::SetVolume(1.0f);
 
     // 7. The ad.
     self->ShowAfterCountdown(request);

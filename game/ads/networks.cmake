@@ -10,7 +10,6 @@ add_library(mudroad_game_ads
   ${CMAKE_CURRENT_LIST_DIR}/max_mediation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/max_full_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ad_revenue.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/audio_volume.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ad_content.cpp
 )
 target_include_directories(mudroad_game_ads PUBLIC ${PROJECT_SOURCE_DIR})

@@ -16,7 +16,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_controller.h"
-#include "game/ads/audio_volume.h"
+#include "engine/audio/audio_listener.h"
 #include "game/ads/max_mediation.h"
 #include "game/services/firebase_analytics_handler.h"
 #include "sdk/attribution/attribution.h"
@@ -53,7 +53,7 @@ protected:
         engine::Application::clockOffsetTicks = 0;
         engine::Operations::Clear();
         engine::Time::timeScale = 1;
-        SetListenerVolume(1);
+        engine::AudioListener::SetVolume(1);
         AdsController::showingAppOpen = false;
         auto& gma = sdk::gma::Simulation::settings;
         gma.consent.geography = sdk::gma::DebugGeography::Other;  // no consent form unless a test asks

@@ -167,10 +167,10 @@ TEST_F(AdsControllerTest, ACountdownStoppedByDisablingTheControllerGivesBackTime
     BuildAndStart();
     controller->ShowInterstitialAd_Loading_Admob_Custom(0, false, false, true, true, true, {});
     EXPECT_EQ(Time::timeScale, 0.0f);
-    EXPECT_EQ(ListenerVolume(), 0.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
     controller->gameObject().SetActive(false);
     EXPECT_EQ(Time::timeScale, 1.0f);
-    EXPECT_EQ(ListenerVolume(), 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
 }
 
 TEST_F(AdsControllerTest, ShowWhenLoadedEndsTheAdmobCountdownAtOnceWhenTheAdIsReady) {
@@ -315,7 +315,7 @@ TEST_P(CountdownThenAd, LeavesTheGameRunning) {
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
     Run(30);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    EXPECT_EQ(ListenerVolume(), 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
     EXPECT_FALSE(controller->_LoadingAdStuff._Timer_Panel->activeSelf());
     EXPECT_FALSE(controller->_LoadingAdStuff._FullScreenBackGround->activeSelf());
     EXPECT_FALSE(controller->_LoadingAdStuff.BlackBackgroundImageForBanners->activeSelf());
