@@ -11,7 +11,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/operations.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/ui.h"
 #include "game/core/event_bus_util.h"
 #include "scenes/build_list.h"
 #include "sdk/firebase/remote_config/remote_config.h"
@@ -41,6 +43,16 @@ std::string shape(std::string screen) {
     return screen;
 }
 
+// The demo's player accepts the cookie-consent question the moment it shows, as most players do.
+void answerConsent(std::string& screenBefore) {
+    engine::GameObject* yes = engine::GameObject::Find("YesButton");
+    auto* button = yes ? yes->GetComponent<engine::Button>() : nullptr;
+    if (!button || !button->isActiveAndEnabled()) return;
+    std::printf("%7.2fs %s\n          (the player taps Yes)\n", engine::Time::realtimeSinceStartup, DescribeScreen().c_str());
+    button->Click();
+    screenBefore.clear();
+}
+
 // Prints the screen whenever what the player sees changes (a running number at most once a second).
 void playDemo(engine::Engine& eng) {
     std::string last;
@@ -48,6 +60,7 @@ void playDemo(engine::Engine& eng) {
     double end = engine::Time::realtimeSinceStartup + kDemoSeconds;
     while (engine::Time::realtimeSinceStartup < end && !eng.quitRequested()) {
         eng.Step();
+        answerConsent(last);
         std::string screen = DescribeScreen();
         bool onlyNumbers = shape(screen) == shape(last);
         if (screen != last && (!onlyNumbers || engine::Time::realtimeSinceStartup - lastPrinted >= 1.0)) {
