@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "engine/application.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/dispatcher.h"
@@ -48,7 +50,12 @@ Engine::Engine(EngineOptions options) : clock_(std::move(options.clock)) {
         ownedPrefs_ = options.dataDir.empty() ? PrefStore::InMemory() : PrefStore::Open(options.dataDir);
         prefs_ = ownedPrefs_.get();
     }
-    Application::persistentDataPath = options.dataDir;
+    // Journals and SDK files go where saved state goes; a folder that cannot be used was already
+    // reported by the store, so nothing else tries to write there.
+    std::error_code ec;
+    bool usable = !options.dataDir.empty() && std::filesystem::is_directory(options.dataDir, ec) &&
+                  ::access(options.dataDir.c_str(), W_OK) == 0;
+    Application::persistentDataPath = usable ? options.dataDir : std::filesystem::path();
     SetPrefs(prefs_);
     scheduler_ = std::make_unique<RoutineScheduler>();
     world_ = std::make_unique<World>();
