@@ -169,11 +169,9 @@ void MaxMediation::UnsubscribeAll() {
 
 // ---- Banners and medium rectangles -------------------------------------------------------------
 
-void MaxMediation::SubscribeBannerEvents() {
-    wantBannerEvents_ = true;
-    if (BannerEventAssigned) return;
-    BannerEventAssigned = true;
-    using Events = sdk::max::MaxSdkCallbacks::Banner;
+// Banners and medium rectangles share their handlers; only the revenue report's type code differs.
+template <class Events>
+void MaxMediation::SubscribeBannerFormat(int adTypeCode) {
     engine::Ref<MaxMediation> self(this);
     const uint64_t loaded = Events::OnAdLoadedEvent += [self](const std::string& id, sdk::max::AdInfo) {
         if (self) self->OnBannerLoaded(id);
@@ -181,10 +179,10 @@ void MaxMediation::SubscribeBannerEvents() {
     const uint64_t failed = Events::OnAdLoadFailedEvent += [self](const std::string& id, sdk::max::ErrorInfo error) {
         if (self) self->OnBannerLoadFailed(id, error);
     };
-    const uint64_t paid = Events::OnAdRevenuePaidEvent += [self](const std::string&, sdk::max::AdInfo info) {
+    const uint64_t paid = Events::OnAdRevenuePaidEvent += [self, adTypeCode](const std::string&, sdk::max::AdInfo info) {
         if (!self) return;
         self->PrintStatus("Banner revenue paid");
-        AdRevenue::ReportMaxPaid(info, AdTypeCode::Banner);
+        AdRevenue::ReportMaxPaid(info, adTypeCode);
     };
     unsubscribers_.push_back([loaded, failed, paid] {
         Events::OnAdLoadedEvent -= loaded;
@@ -193,28 +191,18 @@ void MaxMediation::SubscribeBannerEvents() {
     });
 }
 
+void MaxMediation::SubscribeBannerEvents() {
+    wantBannerEvents_ = true;
+    if (BannerEventAssigned) return;
+    BannerEventAssigned = true;
+    SubscribeBannerFormat<sdk::max::MaxSdkCallbacks::Banner>(AdTypeCode::Banner);
+}
+
 void MaxMediation::SubscribeMrecEvents() {
     wantMrecEvents_ = true;
     if (MrecEventAssigned) return;
     MrecEventAssigned = true;
-    using Events = sdk::max::MaxSdkCallbacks::MRec;
-    engine::Ref<MaxMediation> self(this);
-    const uint64_t loaded = Events::OnAdLoadedEvent += [self](const std::string& id, sdk::max::AdInfo) {
-        if (self) self->OnBannerLoaded(id);
-    };
-    const uint64_t failed = Events::OnAdLoadFailedEvent += [self](const std::string& id, sdk::max::ErrorInfo error) {
-        if (self) self->OnBannerLoadFailed(id, error);
-    };
-    const uint64_t paid = Events::OnAdRevenuePaidEvent += [self](const std::string&, sdk::max::AdInfo info) {
-        if (!self) return;
-        self->PrintStatus("Banner revenue paid");
-        AdRevenue::ReportMaxPaid(info, AdTypeCode::MediumRectangle);
-    };
-    unsubscribers_.push_back([loaded, failed, paid] {
-        Events::OnAdLoadedEvent -= loaded;
-        Events::OnAdLoadFailedEvent -= failed;
-        Events::OnAdRevenuePaidEvent -= paid;
-    });
+    SubscribeBannerFormat<sdk::max::MaxSdkCallbacks::MRec>(AdTypeCode::MediumRectangle);
 }
 
 void MaxMediation::OnBannerLoaded(const std::string& id) {

@@ -135,6 +135,8 @@ private:
     void HideBannerForFullScreenAd(int index);
     void SubscribeBannerEvents();
     void SubscribeMrecEvents();
+    template <class Events>
+    void SubscribeBannerFormat(int adTypeCode);
     void SubscribeFullScreenEvents();
     void UnsubscribeAll();
     void OnBannerLoaded(const std::string& id);
