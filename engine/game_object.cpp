@@ -10,20 +10,113 @@ namespace engine {
 
 // --- Transform ---
 
-Vector3 Transform::position() const {
-    Vector3 p = localPosition;
-    for (GameObject* up = parent_; up; up = up->transform_.parent_) p += up->transform_.localPosition;
-    return p;
+void Transform::markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (GameObject* child : children_) child->transform_.markDirty();
+}
+
+void Transform::refresh() const {
+    if (!dirty_) return;
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        const Transform& up = parent_->transform_;
+        up.refresh();
+        localToWorld_ = up.localToWorld_ * local;
+        worldRotation_ = up.worldRotation_ * localRotation_;
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& position) {
+    localPosition_ = position;
+    markDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    localRotation_ = rotation;
+    markDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+    localScale_ = scale;
+    markDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+    markDirty();
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    refresh();
+    return localToWorld_;
+}
+
+Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+
+Quaternion Transform::rotation() const {
+    refresh();
+    return worldRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+    // The diagonal of R^-1 * M: each world axis of the matrix measured along the rotated axis.
+    const Matrix4x4& m = localToWorldMatrix();
+    Quaternion r = worldRotation_;
+    return {Vector3::Dot(r * Vector3::right(), {m.m[0], m.m[1], m.m[2]}),
+            Vector3::Dot(r * Vector3::up(), {m.m[4], m.m[5], m.m[6]}),
+            Vector3::Dot(r * Vector3::forward(), {m.m[8], m.m[9], m.m[10]})};
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    Vector3 parentWorld = parent_ ? parent_->transform_.position() : Vector3{};
-    localPosition = world - parentWorld;
+    SetLocalPosition(parent_ ? parent_->transform_.InverseTransformPoint(world) : world);
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->transform_.rotation()) * world : world);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation) {
+    if (!parent_) return SetLocalPositionAndRotation(world, worldRotation);
+    const Transform& up = parent_->transform_;
+    SetLocalPositionAndRotation(up.InverseTransformPoint(world), Quaternion::Inverse(up.rotation()) * worldRotation);
+}
+
+void Transform::SetLossyScale(const Vector3& world) {
+    if (!parent_) return SetLocalScale(world);
+    Vector3 above = parent_->transform_.lossyScale(), local = localScale_;
+    if (above.x != 0) local.x = world.x / above.x;
+    if (above.y != 0) local.y = world.y / above.y;
+    if (above.z != 0) local.z = world.z / above.z;
+    SetLocalScale(local);
+}
+
+void Transform::Translate(const Vector3& delta, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
+    Quaternion turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * turn);
+    else
+        SetRotation(turn * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
+    Vector3 toward = worldTarget - position();
+    if (toward.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(toward, worldUp));
 }
 
 Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
 
-void Transform::SetParent(Transform* newParent) {
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* target = newParent ? newParent->owner_ : nullptr;
     if (target == parent_) {
         SetAsLastSibling();
@@ -31,6 +124,13 @@ void Transform::SetParent(Transform* newParent) {
     }
     for (GameObject* up = target; up; up = up->transform_.parent_)
         if (up == owner_) throw std::invalid_argument("An object cannot become a child of its own descendant");
+    Vector3 worldPosition, worldScale;
+    Quaternion worldRotation;
+    if (worldPositionStays) {
+        worldPosition = position();
+        worldRotation = rotation();
+        worldScale = lossyScale();
+    }
     auto& oldList = parent_ ? parent_->transform_.children_ : owner_->scene_->roots_;
     std::erase(oldList, owner_);
     parent_ = target;
@@ -47,6 +147,11 @@ void Transform::SetParent(Transform* newParent) {
         }
     } else {
         owner_->scene_->roots_.push_back(owner_);
+    }
+    markDirty();
+    if (worldPositionStays) {
+        SetPositionAndRotation(worldPosition, worldRotation);
+        SetLossyScale(worldScale);
     }
     bool parentActive = target ? target->activeInHierarchy_ : true;
     owner_->refreshActiveInHierarchy(parentActive);

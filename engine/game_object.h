@@ -14,28 +14,76 @@ namespace engine {
 class GameObject;
 class Scene;
 
-// Position, rotation and scale relative to the parent, plus the ordered children.
+// Which axes a relative move or turn is measured along.
+enum class Space { World, Self };
+
+// Position, rotation and scale relative to the parent, the world values they compose to, and the
+// ordered children. World values compose translate-rotate-scale through every parent; they are
+// cached and recomputed only when read after something above changed, so objects that do not
+// move cost nothing per frame.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale = Vector3::one();
-    Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = Quaternion::Euler(degrees.x, degrees.y, degrees.z); }
 
-    // World position: translations summed up the parents (rotation and scale of parents are not
-    // applied; the game places its objects in world space).
+    // Relative to the parent (to the world for a root object). Metres, unit quaternions.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& position);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& rotation);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& scale);
+    // Degrees, 0..360 each, in the order Quaternion::Euler applies them.
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    // World values. Setting one computes the local value from the parent's world transform.
     Vector3 position() const;
     void SetPosition(const Vector3& world);
-    Quaternion rotation() const { return localRotation; }
-    void SetRotation(const Quaternion& q) { localRotation = q; }
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& world);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    // The world scale along this object's own axes. Exact while no parent with a non-uniform
+    // scale is rotated against its child (then the world matrix shears and no scale is exact).
+    Vector3 lossyScale() const;
+    // Sets the local scale so that lossyScale becomes `world`; an axis along which a parent has
+    // a zero scale keeps its local value.
+    void SetLossyScale(const Vector3& world);
+    // One change for both, as physics writes body poses: children are marked once.
+    void SetPositionAndRotation(const Vector3& world, const Quaternion& worldRotation);
+
+    // Local space to world space, column vectors; cached like the world values.
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+    // This object's axes in world space, unit length.
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    // Local point to world point (scale, rotation and translation of the whole chain).
+    Vector3 TransformPoint(const Vector3& local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
+    Vector3 InverseTransformPoint(const Vector3& world) const { return worldToLocalMatrix().MultiplyPoint3x4(world); }
+    // Directions are only rotated: their length is kept.
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(rotation()) * world; }
+
+    // Moves by `delta` metres: along this object's axes (Self, scale not applied) or the world's.
+    void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+    // Turns by Euler degrees about this object's axes (Self) or the world's.
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    // Turns so that forward points at `worldTarget`, up towards `worldUp`; a target at this
+    // object's own position changes nothing.
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3::up());
 
     Transform* parent() const;
     // Moves this object under `parent` (null: a root object of its scene), as the last child.
-    void SetParent(Transform* parent);
+    // With `worldPositionStays` the world position, rotation and scale are kept (the local
+    // values change); without, the local values are kept and the object moves with its new
+    // parent. Making an object a child of its own descendant throws std::invalid_argument.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return int(children_.size()); }
     Transform& GetChild(int index) const;
     // Direct child by name, or null.
@@ -49,9 +97,21 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // Marks this transform and everything below it stale. A stale transform's children are
+    // always stale too, so marking stops at the first one already marked.
+    void markDirty();
+    void refresh() const;
+
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    // Derived from the locals and the parents, never saved; valid while dirty_ is false.
+    mutable Matrix4x4 localToWorld_;
+    mutable Quaternion worldRotation_;
+    mutable bool dirty_ = true;
 };
 
 class GameObject : public Object {
@@ -67,7 +127,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    int layer = 0;  // 0..31: what cameras cull by distance and what physics filters by
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -166,7 +166,7 @@ TEST_F(TimedRoutinesTest, LerpRotateToAnglesEndsOnTheTarget) {
     eng.RunFor(0.5);
     EXPECT_NEAR(wheel.transform().localEulerAngles().y, 45, 2);
     eng.RunFor(1);
-    EXPECT_EQ(wheel.transform().localRotation, engine::Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(wheel.transform().localRotation(), engine::Quaternion::Euler(0, 90, 0));
 }
 
 TEST_F(TimedRoutinesTest, LerpRotateToARotationApproachesWithoutASnap) {
@@ -174,7 +174,7 @@ TEST_F(TimedRoutinesTest, LerpRotateToARotationApproachesWithoutASnap) {
     const auto target = engine::Quaternion::Euler(0, 90, 0);
     host.StartRoutine(TolvekExtensions::LerpRotateTo(wheel.transform(), target, 1));
     eng.RunFor(1.5);
-    const auto q = wheel.transform().localRotation;
+    const auto q = wheel.transform().localRotation();
     const float dot = q.x * target.x + q.y * target.y + q.z * target.z + q.w * target.w;
     EXPECT_GT(dot, 0.9f);
     EXPECT_LT(dot, 0.99999f);  // eased towards the target, never set onto it
