@@ -6,7 +6,7 @@
 #include <string>
 
 // The task type is shared by every simulated Firebase service.
-#include "sdk/firebase/remote_config/future.h"
+#include "sdk/firebase/future.h"
 
 namespace sdk::firebase {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/firebase/remote_config/future.h"
+#include "sdk/firebase/future.h"
 
 namespace sdk::firebase {
 
