@@ -110,8 +110,6 @@ int main(int argc, char** argv) {
         if (!window) std::cerr << "mudroad: " << windowError << "; playing the headless demo instead.\n";
     }
     if (!options->contentDir.empty()) engine::Application::contentPath = options->contentDir;
-    if (options->remoteConfigTemplate)
-        sdk::firebase::RemoteConfigSimulation::SetTemplateFile(options->remoteConfigTemplate->string());
 
     std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
     std::error_code ec;
@@ -125,6 +123,9 @@ int main(int argc, char** argv) {
     else engineOptions.clock = std::make_unique<engine::VirtualClock>(options->step);
     engineOptions.dataDir = dataDir;
     engine::Engine eng(std::move(engineOptions));
+    // Simulation settings go after the engine: creating it starts every simulation afresh.
+    if (options->remoteConfigTemplate)
+        sdk::firebase::RemoteConfigSimulation::SetTemplateFile(options->remoteConfigTemplate->string());
 
     registerCommandGroups();
     registerEngineOperations();

@@ -8,10 +8,29 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/world.h"
 
 namespace engine {
+
+NetworkReachability Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+int Application::systemMemorySize = 4096;
+std::string Application::systemLanguage = "English";
+std::string Application::version = "1.0.0";
+std::string Application::identifier = "com.tolvek.mudroad";
+std::string Application::platform = "Android";
+int Application::sleepTimeout = -2;
+bool Application::isFocused = true;
+bool Application::isPaused = false;
+bool Application::isQuitting = false;
+int Application::sdkScreensOpen = 0;
+int64_t Application::clockOffsetTicks = 0;
+std::filesystem::path Application::persistentDataPath;
+std::filesystem::path Application::contentPath = MUDROAD_SOURCE_DIR;
+
 namespace {
+
+[[maybe_unused]] const bool kApplicationReset = RegisterProcessReset("engine.application", [] { Application::Reset(); });
 
 struct Listeners {
     uint64_t nextId = 1;
@@ -110,12 +129,16 @@ void Application::Reset() {
     internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     systemMemorySize = 4096;
     systemLanguage = "English";
+    version = "1.0.0";
+    identifier = "com.tolvek.mudroad";
+    platform = "Android";
     sleepTimeout = -2;
     isFocused = true;
     isPaused = false;
     isQuitting = false;
     sdkScreensOpen = 0;
     clockOffsetTicks = 0;
+    persistentDataPath.clear();
     Listeners& l = listeners();
     l.focus.clear();
     l.pause.clear();

@@ -13,26 +13,27 @@ enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwor
 
 class Application {
 public:
-    // Device facts, settable by tests and play scripts.
-    static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-    static inline int systemMemorySize = 4096;  // MB
-    static inline std::string systemLanguage = "English";
-    static inline std::string version = "1.0.0";
-    static inline std::string identifier = "com.tolvek.mudroad";
-    static inline std::string platform = "Android";
-    static inline int sleepTimeout = -2;  // seconds; -1 never sleep, -2 system setting
-    static inline bool isFocused = true;
-    static inline bool isPaused = false;
-    static inline bool isQuitting = false;
+    // Device facts, settable by tests and play scripts. Defined in application.cpp beside their
+    // registered reset, so a new engine starts every program that reads them from these values.
+    static NetworkReachability internetReachability;  // starts ReachableViaLocalAreaNetwork
+    static int systemMemorySize;                      // MB; starts 4096
+    static std::string systemLanguage;                // starts "English"
+    static std::string version;                       // "1.0.0"
+    static std::string identifier;                    // "com.tolvek.mudroad"
+    static std::string platform;                      // "Android"
+    static int sleepTimeout;  // seconds; -1 never sleep, -2 system setting (the start)
+    static bool isFocused;    // starts true
+    static bool isPaused;
+    static bool isQuitting;
     // Full-screen SDK screens (ads, consent forms) open over the app. The pause they cause is not
     // a trip to the background; SDKs that watch for backgrounding skip pauses while this is above 0.
-    static inline int sdkScreensOpen = 0;
+    static int sdkScreensOpen;
 
     // The device clock in 100-nanosecond ticks since the start of year 1, local time, plus the
     // offset that tests and `clock +SECONDS` add.
     static int64_t NowTicks();
     static void AdvanceClock(double seconds);
-    static inline int64_t clockOffsetTicks = 0;
+    static int64_t clockOffsetTicks;
 
     // Opens an address in the browser or store. Only http, https and market addresses are
     // accepted; the address is never handed to a shell. Returns false (with one line) otherwise.
@@ -53,11 +54,13 @@ public:
     static uint64_t AddPauseListener(FocusListener listener);
     static void RemoveListener(uint64_t id);
 
-    // Where saved state, logs and SDK journals go (empty: nothing is written).
-    static inline std::filesystem::path persistentDataPath;
+    // Where saved state, logs and SDK journals go (empty: nothing is written). The engine sets it.
+    static std::filesystem::path persistentDataPath;
     // The folder holding content/ and sim/ (the app sets it; tests default to the source tree).
-    static inline std::filesystem::path contentPath = MUDROAD_SOURCE_DIR;
+    // Configuration of the program, not state of a run: the reset leaves it alone.
+    static std::filesystem::path contentPath;
 
+    // Back to a fresh device: the facts above, the clock offset, no listeners, no opened address.
     static void Reset();
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ Queue& queue() {
     static Queue instance;
     return instance;
 }
+
+// Work posted for one run never reaches the next engine.
+[[maybe_unused]] const bool kDispatcherReset = RegisterProcessReset("engine.dispatcher", [] { Dispatcher::Reset(); });
 
 }  // namespace
 

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "engine/application.h"
-#include "engine/audio/audio_listener.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/process_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -25,12 +25,16 @@ constexpr double kMaximumDeltaTime = 1.0 / 3.0;
 // Fixed steps per frame at most, so a slow frame cannot snowball.
 constexpr int kMaxFixedStepsPerFrame = 8;
 
-template <class Fn>
-void phase(const char* name, Fn&& fn) {
+// Runs one piece of the frame; whatever it throws is logged under the name `describe()` gives
+// (built only then, so a frame that throws nothing allocates nothing) and the frame goes on.
+template <class Describe, class Fn>
+void guarded(Describe&& describe, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("Frame phase '") + name + "' failed: " + e.what());
+        Debug::LogError(describe() + " failed: " + e.what());
+    } catch (...) {
+        Debug::LogError(describe() + " threw a non-standard exception");
     }
 }
 
@@ -39,11 +43,9 @@ void phase(const char* name, Fn&& fn) {
 Engine::Engine(EngineOptions options) : clock_(std::move(options.clock)) {
     if (gEngine) throw std::logic_error("Only one engine may run at a time");
     if (!clock_) clock_ = std::make_unique<VirtualClock>();
-    Time::Reset();
-    Application::Reset();
-    AudioListener::SetVolume(1.0f);
-    Dispatcher::Reset();
-    detail::ClearBackgroundLoads();
+    // A new engine is a new run: time, device facts, posted work, SDK simulations and the game's
+    // static instances all start over (the countdown's flags and the quitting flags too).
+    ResetProcessState();
     if (options.prefs) {
         prefs_ = options.prefs;
     } else {
@@ -106,32 +108,65 @@ void Engine::sampleTime() {
 
 void Engine::Step() {
     sampleTime();
-    World& w = *world_;
-    phase("Start", [&] { w.RunPendingStarts(); });
-    phase("platform events", [&] { Dispatcher::RunDue(Time::realtimeSinceStartup); });
-    phase("Update", [&] { w.RunUpdate(); });
-    phase("routines", [&] { scheduler_->RunFrame(Time::time, Time::realtimeSinceStartup); });
-    phase("fixed steps", [&] {
-        fixedAccumulator_ += Time::deltaTime;
-        for (int i = 0; i < kMaxFixedStepsPerFrame && fixedAccumulator_ >= Time::fixedDeltaTime; ++i) {
-            fixedAccumulator_ -= Time::fixedDeltaTime;
-            w.RunFixedUpdate();
-            scheduler_->RunFixedStep();
-        }
-        fixedAccumulator_ = std::min<double>(fixedAccumulator_, Time::fixedDeltaTime);
-    });
-    phase("LateUpdate", [&] { w.RunLateUpdate(); });
-    phase("end of frame", [&] { scheduler_->RunEndOfFrame(); });
-    phase("destruction", [&] { w.DestroyPending(); });
-    phase("saved state", [&] { prefs_->commitPending(); });
-    phase("background loads", [&] { detail::UpdateBackgroundLoads(Time::realtimeSinceStartup); });
-    phase("scene switch", [&] { performSceneSwitch(); });
-    phase("end-of-frame work", [&] {
-        auto work = std::move(endOfFrame_);
-        endOfFrame_.clear();
-        for (auto& fn : work) fn();
-    });
+    for (const FramePhaseInfo& info : kFramePhases)
+        guarded([&] { return std::string("Frame phase '") + info.name + "'"; }, [&] { runPhase(info.phase); });
     ++Time::frameCount;
+}
+
+void Engine::runPhase(FramePhase phase) {
+    World& w = *world_;
+    switch (phase) {
+        case FramePhase::Starts: w.RunPendingStarts(); break;
+        case FramePhase::PlatformEvents: Dispatcher::RunDue(Time::realtimeSinceStartup); break;
+        case FramePhase::Update: w.RunUpdate(); break;
+        case FramePhase::Routines: scheduler_->RunFrame(Time::time, Time::realtimeSinceStartup); break;
+        case FramePhase::FixedSteps: runFixedSteps(); break;
+        case FramePhase::LateUpdate: w.RunLateUpdate(); break;
+        case FramePhase::EndOfFrameRoutines: scheduler_->RunEndOfFrame(); break;
+        case FramePhase::Destruction: w.DestroyPending(); break;
+        case FramePhase::SavedState: prefs_->commitPending(); break;
+        case FramePhase::BackgroundLoads: detail::UpdateBackgroundLoads(Time::realtimeSinceStartup); break;
+        case FramePhase::SceneSwitch: performSceneSwitch(); break;
+        case FramePhase::EndOfFrameWork: {
+            auto work = std::move(endOfFrame_);
+            endOfFrame_.clear();
+            for (auto& fn : work) guarded([] { return std::string("End-of-frame work"); }, fn);
+            break;
+        }
+    }
+}
+
+void Engine::runFixedSteps() {
+    World& w = *world_;
+    fixedAccumulator_ += Time::deltaTime;
+    for (int i = 0; i < kMaxFixedStepsPerFrame && fixedAccumulator_ >= Time::fixedDeltaTime; ++i) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        w.RunFixedUpdate();
+        // Hooks added since the last step join now, so none is added while the list is walked.
+        if (!addedFixedStepHooks_.empty()) {
+            for (auto& entry : addedFixedStepHooks_) fixedStepHooks_.push_back(std::move(entry));
+            addedFixedStepHooks_.clear();
+        }
+        for (auto& entry : fixedStepHooks_) {
+            if (entry.removed) continue;
+            guarded([&] { return "Fixed-step hook '" + entry.name + "'"; }, [&] { entry.hook(Time::fixedDeltaTime); });
+        }
+        std::erase_if(fixedStepHooks_, [](const FixedStepHookEntry& entry) { return entry.removed; });
+        guarded([] { return std::string("Fixed-step routines"); }, [&] { scheduler_->RunFixedStep(); });
+    }
+    fixedAccumulator_ = std::min<double>(fixedAccumulator_, Time::fixedDeltaTime);
+}
+
+uint64_t Engine::AddFixedStepHook(std::string name, FixedStepHook hook) {
+    const uint64_t id = nextFixedStepHookId_++;
+    addedFixedStepHooks_.push_back({id, std::move(name), std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveFixedStepHook(uint64_t id) {
+    for (auto* list : {&fixedStepHooks_, &addedFixedStepHooks_})
+        for (auto& entry : *list)
+            if (entry.id == id) entry.removed = true;
 }
 
 void Engine::RunFrames(int frames) {
@@ -153,10 +188,9 @@ bool Engine::RunUntil(const std::function<bool()>& done, double maxSeconds) {
     return done();
 }
 
-void Engine::RequestSceneSwitch(const std::string& name, int buildIndex) {
+void Engine::RequestSceneSwitch(const std::string& name) {
     hasPendingSwitch_ = true;
     pendingSceneName_ = name;
-    pendingBuildIndex_ = buildIndex;
 }
 
 void Engine::AtEndOfFrame(std::function<void()> work) { endOfFrame_.push_back(std::move(work)); }

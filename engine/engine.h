@@ -1,9 +1,12 @@
 // The engine: owns the world, the clock and the saved state, and runs the frame loop.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/time.h"
 
@@ -22,8 +25,52 @@ struct EngineOptions {
     PrefStore* prefs = nullptr;
 };
 
-// Frame order: pending Starts, platform events (SDK callbacks, focus), Update, routines, fixed
-// steps, LateUpdate, end-of-frame routines, destruction, saved-state commit, pending scene switch.
+// The frame, phase by phase, in the order Engine::Step runs them. This table is the frame order:
+// Step walks it, so a phase added here is a phase the engine runs. A phase that throws (anything,
+// not only std::exception) is logged with its name and the frame goes on with the next phase.
+enum class FramePhase {
+    Starts,              // Start of every component enabled since the last Start phase
+    PlatformEvents,      // the dispatcher's due work: SDK callbacks, focus and pause changes
+    Update,              // Update of every started, active and enabled component
+    Routines,            // timed routines whose wait ended (game time and real time)
+    FixedSteps,          // 0..8 fixed steps of Time::fixedDeltaTime, each as in kFixedStepOrder
+    LateUpdate,          // LateUpdate of every started, active and enabled component
+    EndOfFrameRoutines,  // routines waiting for the end of the frame
+    Destruction,         // OnDisable/OnDestroy of what was destroyed this frame, then freed
+    SavedState,          // the store commits the frame's dirty entries in one transaction
+    BackgroundLoads,     // background scene loads move on; a finished one asks for its switch
+    SceneSwitch,         // the scene switch asked for during the frame
+    EndOfFrameWork,      // work handed to Engine::AtEndOfFrame
+};
+
+struct FramePhaseInfo {
+    FramePhase phase;
+    const char* name;  // used in error lines
+};
+
+inline constexpr FramePhaseInfo kFramePhases[] = {
+    {FramePhase::Starts, "Start"},
+    {FramePhase::PlatformEvents, "platform events"},
+    {FramePhase::Update, "Update"},
+    {FramePhase::Routines, "routines"},
+    {FramePhase::FixedSteps, "fixed steps"},
+    {FramePhase::LateUpdate, "LateUpdate"},
+    {FramePhase::EndOfFrameRoutines, "end-of-frame routines"},
+    {FramePhase::Destruction, "destruction"},
+    {FramePhase::SavedState, "saved state"},
+    {FramePhase::BackgroundLoads, "background loads"},
+    {FramePhase::SceneSwitch, "scene switch"},
+    {FramePhase::EndOfFrameWork, "end-of-frame work"},
+};
+
+// One fixed step, in this order: FixedUpdate of every component, then the fixed-step hooks in the
+// order they were added (the physics step and the delivery of its trigger and collision
+// notifications belong there), then the routines waiting for the next fixed step.
+inline constexpr const char* kFixedStepOrder[] = {"FixedUpdate", "fixed-step hooks", "fixed-step routines"};
+
+// Work run once in every fixed step; `stepSeconds` is Time::fixedDeltaTime (game seconds).
+using FixedStepHook = std::function<void(double stepSeconds)>;
+
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -55,13 +102,27 @@ public:
     PrefStore& prefs() { return *prefs_; }
 
     // A scene switch asked for during the frame; performed at its end.
-    void RequestSceneSwitch(const std::string& name, int buildIndex);
+    void RequestSceneSwitch(const std::string& name);
     // Runs `work` at the end of the current frame (after destruction). Used by scene switches.
     void AtEndOfFrame(std::function<void()> work);
 
+    // Adds `hook` to every fixed step, after FixedUpdate (see kFixedStepOrder); `name` appears in
+    // the error line when it throws. Returns an id for RemoveFixedStepHook; hooks added or removed
+    // during a fixed step take effect from the next one.
+    uint64_t AddFixedStepHook(std::string name, FixedStepHook hook);
+    void RemoveFixedStepHook(uint64_t id);
+
 private:
+    struct FixedStepHookEntry {
+        uint64_t id;
+        std::string name;
+        FixedStepHook hook;
+        bool removed = false;  // skipped at once, dropped after the step
+    };
+
     void sampleTime();
-    void deliverFocusChanges();
+    void runPhase(FramePhase phase);
+    void runFixedSteps();
     void performSceneSwitch();
 
     std::unique_ptr<Clock> clock_;
@@ -74,8 +135,10 @@ private:
     bool quitRequested_ = false;
     bool hasPendingSwitch_ = false;
     std::string pendingSceneName_;
-    int pendingBuildIndex_ = -1;
     std::vector<std::function<void()>> endOfFrame_;
+    std::vector<FixedStepHookEntry> fixedStepHooks_;
+    std::vector<FixedStepHookEntry> addedFixedStepHooks_;  // join at the start of the next step
+    uint64_t nextFixedStepHookId_ = 1;
 };
 
 }  // namespace engine

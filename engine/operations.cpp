@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/process_state.h"
+
 namespace engine {
 namespace {
 
@@ -19,6 +21,9 @@ std::map<std::string, Entry>& registry() {
     static std::map<std::string, Entry> entries;
     return entries;
 }
+
+// Operations belong to the objects of one run; a new engine starts with none.
+[[maybe_unused]] const bool kOperationsReset = RegisterProcessReset("engine.operations", [] { Operations::Clear(); });
 
 }  // namespace
 

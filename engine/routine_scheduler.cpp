@@ -127,6 +127,10 @@ void RoutineScheduler::RunFrame(double scaledNow, double realNow) {
                     Debug::LogError(std::string("A routine's wait condition failed: ") + e.what());
                     Stop(id);
                     continue;
+                } catch (...) {
+                    Debug::LogError("A routine's wait condition threw a non-standard exception");
+                    Stop(id);
+                    continue;
                 }
             }
             if (ready) {

@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/world.h"
@@ -19,6 +20,14 @@ std::vector<std::shared_ptr<AsyncOperation>>& backgroundLoads() {
     static std::vector<std::shared_ptr<AsyncOperation>> loads;
     return loads;
 }
+
+// A new engine starts with an empty build list (the app or the test registers its scenes after
+// creating the engine), no background load and the default load time.
+[[maybe_unused]] const bool kScenesReset = RegisterProcessReset("engine.scenes", [] {
+    registry().clear();
+    backgroundLoads().clear();
+    SceneManager::backgroundLoadSeconds = 0.5;
+});
 
 }  // namespace
 
@@ -51,7 +60,7 @@ bool SceneManager::LoadScene(const std::string& name) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build list");
         return false;
     }
-    Engine::Current().RequestSceneSwitch(info->name, info->buildIndex);
+    Engine::Current().RequestSceneSwitch(info->name);
     return true;
 }
 
@@ -62,7 +71,7 @@ bool SceneManager::LoadScene(int buildIndex) {
                         " couldn't be loaded because it is not in the build list");
         return false;
     }
-    Engine::Current().RequestSceneSwitch(info->name, info->buildIndex);
+    Engine::Current().RequestSceneSwitch(info->name);
     return true;
 }
 
@@ -87,7 +96,7 @@ void detail::UpdateBackgroundLoads(double realNow) {
             op->progress = 0.9f;
             if (op->allowSceneActivation) {
                 const SceneInfo* info = FindScene(op->sceneName);
-                if (info) Engine::Current().RequestSceneSwitch(info->name, info->buildIndex);
+                if (info) Engine::Current().RequestSceneSwitch(info->name);
             }
         } else {
             double total = std::max(1e-6, SceneManager::backgroundLoadSeconds);

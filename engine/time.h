@@ -9,17 +9,21 @@ namespace engine {
 
 // Frame time values, sampled once per frame by the engine so that every reader in a frame sees
 // the same time. All in seconds.
+//
+// The values are defined in time.cpp, beside their registered reset, so every program that reads
+// them also links the reset that a new engine runs.
 struct Time {
-    static inline float timeScale = 1.0f;         // process-wide; 0 stops game time
-    static inline float deltaTime = 0.0f;         // last frame, scaled
-    static inline float unscaledDeltaTime = 0.0f; // last frame, real time
-    static inline double time = 0.0;              // scaled time since start
-    static inline double unscaledTime = 0.0;      // real time since start, sampled at frame start
-    static inline double realtimeSinceStartup = 0.0;
-    static inline int64_t frameCount = 0;
-    static inline float fixedDeltaTime = 0.02f;   // physics step
-    static inline int targetFrameRate = 60;
+    static float timeScale;          // process-wide; 0 stops game time
+    static float deltaTime;          // last frame, scaled
+    static float unscaledDeltaTime;  // last frame, real time
+    static double time;              // scaled time since start
+    static double unscaledTime;      // real time since start, sampled at frame start
+    static double realtimeSinceStartup;
+    static int64_t frameCount;
+    static float fixedDeltaTime;     // the fixed step: 1/60 s of game time
+    static int targetFrameRate;
 
+    // Back to the values of a fresh start (a new engine runs it through the process-state reset).
     static void Reset();
 };
 

@@ -1,7 +1,12 @@
 // The world: object ownership, lifecycle delivery in the engine's order, end-of-frame destruction.
 #include "engine/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/component.h"
@@ -13,13 +18,25 @@ namespace {
 
 World* gWorld = nullptr;
 
-// A hook that throws is logged and does not stop the frame or the other components.
+// "Update of GameObject 'Truck' component WheelSpin": where a hook failed, for its error line.
+std::string Where(Component& c, const char* hook) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return std::string(hook) + " of GameObject '" + c.gameObject().name + "' component " +
+           (status == 0 && readable ? readable.get() : mangled);
+}
+
+// A hook that throws (anything at all) is logged and does not stop the frame or the other
+// components.
 template <class Fn>
 void guarded(Component& c, const char* hook, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Debug::LogError(std::string(hook) + " of '" + c.gameObject().name + "' failed: " + e.what());
+        Debug::LogError(Where(c, hook) + " failed: " + e.what());
+    } catch (...) {
+        Debug::LogError(Where(c, hook) + " threw a non-standard exception");
     }
 }
 
@@ -172,7 +189,6 @@ void World::removeFromParentOrRoots(GameObject& object) {
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& visit) {
-    ++walkDepth_;
     std::vector<GameObject*> stack;
     for (Scene* scene : {active_, persistent_}) {
         auto& roots = scene->roots_;
@@ -186,7 +202,6 @@ void World::ForEachObject(const std::function<void(GameObject&)>& visit) {
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         }
     }
-    --walkDepth_;
 }
 
 void World::ForEachActiveComponent(const std::function<void(Component&)>& visit) {

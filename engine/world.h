@@ -52,9 +52,6 @@ public:
     void OnComponentEnabledChanged(Component& component);
     void QueueStart(Component& component);
 
-    // Guards against a scene switch while the tree is walked.
-    bool walking() const { return walkDepth_ > 0; }
-
 private:
     void destroyTree(GameObject& object, std::vector<GameObject*>& out);
     void removeFromParentOrRoots(GameObject& object);
@@ -70,7 +67,6 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> started_;  // components that take Update, in start order; null = gone
     int nextSceneHandle_ = 1;
-    int walkDepth_ = 0;
 };
 
 }  // namespace engine

@@ -12,7 +12,8 @@ public:
     static void SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
 private:
-    static inline float volume_ = 1.0f;
+    // Defined in audio_source.cpp beside its registered reset (a new engine starts at 1).
+    static float volume_;
 };
 
 }  // namespace engine

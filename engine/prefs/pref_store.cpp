@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -543,11 +544,10 @@ size_t PrefStore::size() const { return impl_->entries.size(); }
 bool PrefStore::persistent() const { return impl_->db != nullptr; }
 
 PrefStore& Prefs() {
-    if (g_installed) return *g_installed;
-    // Code that runs before the engine installs its store (or without an engine) still gets a
-    // working store rather than a null reference.
-    static const std::unique_ptr<PrefStore> fallback = PrefStore::InMemory();
-    return *fallback;
+    // No silent stand-in store: writes made into one would vanish without a word, and its entries
+    // would leak from one run (or test) into the next.
+    if (!g_installed) throw std::logic_error("No saved-state store is installed: create an engine::Engine first");
+    return *g_installed;
 }
 
 void SetPrefs(PrefStore* store) { g_installed = store; }

@@ -58,7 +58,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The store of the running game, installed by the engine before the first scene.
+// The store of the running game, installed by the engine before the first scene. Without one
+// (no engine runs) it throws std::logic_error rather than hand out a store that keeps nothing.
 PrefStore& Prefs();
 // Installs `store` as the running game's store (the engine does this; tests may too).
 void SetPrefs(PrefStore* store);

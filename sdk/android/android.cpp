@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/dispatcher.h"
+#include "engine/process_state.h"
 
 namespace sdk::android {
 namespace {
@@ -114,5 +115,10 @@ int AndroidSimulation::PromptsShown() { return State().prompts; }
 std::vector<std::string> AndroidSimulation::StartedActivities() { return State().started; }
 
 void AndroidSimulation::Reset() { State() = Device{}; }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("android", [] { AndroidSimulation::Reset(); });
+}  // namespace
 
 }  // namespace sdk::android

@@ -5,6 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/time.h"
 
 namespace sdk::attribution {
@@ -62,5 +63,10 @@ void Attribution::TrackAdImpression(const ImpressionData& impression) {
 const std::vector<nlohmann::ordered_json>& Simulation::Records() { return journal().records; }
 
 void Simulation::Reset() { journal() = Journal{}; }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("attribution", [] { Simulation::Reset(); });
+}  // namespace
 
 }  // namespace sdk::attribution

@@ -1,6 +1,8 @@
 // The simulated tracking-authorisation status.
 #include "sdk/tracking/tracking_authorization.h"
 
+#include "engine/process_state.h"
+
 namespace sdk::tracking {
 namespace {
 AuthorizationStatus gStatus = AuthorizationStatus::NOT_DETERMINED;
@@ -18,5 +20,10 @@ std::string ToString(AuthorizationStatus status) {
 AuthorizationStatus TrackingAuthorization::GetAuthorizationTrackingStatus() { return gStatus; }
 void TrackingAuthorization::SetStatus(AuthorizationStatus status) { gStatus = status; }
 void TrackingAuthorization::Reset() { gStatus = AuthorizationStatus::NOT_DETERMINED; }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("tracking", [] { TrackingAuthorization::Reset(); });
+}  // namespace
 
 }  // namespace sdk::tracking

@@ -5,24 +5,22 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-struct SceneFixture : ::testing::Test {
-    void SetUp() override {
-        SceneManager::ClearRegistry();
+struct SceneFixture : testsupport::EngineTest {
+    SceneFixture() {
         SceneManager::Register("First", 0, [](Scene&) { GameObject::Create("FirstThing"); });
         SceneManager::Register("Second", 1, [](Scene&) { GameObject::Create("SecondThing"); });
     }
-    void TearDown() override { SceneManager::ClearRegistry(); }
 };
 
 }  // namespace
 
 TEST_F(SceneFixture, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
-    Engine eng;
     eng.Boot(0);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "First");
     Ref<GameObject> first = GameObject::Find("FirstThing");
@@ -37,7 +35,6 @@ TEST_F(SceneFixture, LoadingReplacesTheSceneAtTheEndOfTheFrame) {
 }
 
 TEST_F(SceneFixture, PersistentObjectsAndTheirChildrenSurviveASwitch) {
-    Engine eng;
     eng.Boot(0);
     auto& keeper = GameObject::Create("Keeper");
     auto& child = GameObject::Create("Child", &keeper.transform());
@@ -50,7 +47,6 @@ TEST_F(SceneFixture, PersistentObjectsAndTheirChildrenSurviveASwitch) {
 }
 
 TEST_F(SceneFixture, AnUnknownSceneIsAnErrorLineAndNothingChanges) {
-    Engine eng;
     eng.Boot(0);
     LogCapture log;
     EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
@@ -61,7 +57,6 @@ TEST_F(SceneFixture, AnUnknownSceneIsAnErrorLineAndNothingChanges) {
 }
 
 TEST_F(SceneFixture, ABackgroundLoadWaitsForItsActivationSwitch) {
-    Engine eng;
     eng.Boot(0);
     auto op = SceneManager::LoadSceneAsync("Second");
     ASSERT_TRUE(op);
@@ -76,7 +71,6 @@ TEST_F(SceneFixture, ABackgroundLoadWaitsForItsActivationSwitch) {
 }
 
 TEST_F(SceneFixture, ABackgroundLoadAllowedEarlySwitchesWhenLoadingFinishes) {
-    Engine eng;
     eng.Boot(0);
     SceneManager::LoadSceneAsync("Second");
     eng.RunFor(SceneManager::backgroundLoadSeconds / 2);

@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/time.h"
 
 namespace sdk::firebase {
@@ -167,5 +168,10 @@ nlohmann::json AnalyticsSimulation::LastEvents(size_t count) {
 }
 
 void AnalyticsSimulation::Reset() { runtime() = AnalyticsRuntime{}; }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("firebase.analytics", [] { AnalyticsSimulation::Reset(); });
+}  // namespace
 
 }  // namespace sdk::firebase

@@ -8,6 +8,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 namespace sdk::firebase {
 namespace {
@@ -161,5 +162,10 @@ void AppSimulation::Reset() {
 }
 
 int AppSimulation::ChecksStarted() { return runtime().checksStarted; }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("firebase.app", [] { AppSimulation::Reset(); });
+}  // namespace
 
 }  // namespace sdk::firebase

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/process_state.h"
+
 namespace sdk::firebase {
 namespace {
 
@@ -263,5 +265,10 @@ void MessagingSimulation::Reset() {
     s.subscribeRequests.clear();
     s.permissionRequests = 0;
 }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("firebase.messaging", [] { MessagingSimulation::Reset(); });
+}  // namespace
 
 }  // namespace sdk::firebase

@@ -11,6 +11,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/time.h"
 #include "sdk/firebase/remote_config/remote_config_template.h"
 
@@ -283,5 +284,10 @@ void RemoteConfigSimulation::Reset() {
     State() = Service{};
     ++Generation();
 }
+
+namespace {
+// A new engine is a fresh device: the simulation starts over from its defaults.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("firebase.remote_config", [] { RemoteConfigSimulation::Reset(); });
+}  // namespace
 
 }  // namespace sdk::firebase

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -282,29 +283,23 @@ TEST(PrefStore, AnInMemoryStoreWorksAndWritesNoFiles) {
     EXPECT_EQ(store->readInt("CoinsData"), 3);
 }
 
-TEST(Prefs, IsAWorkingStoreBeforeOneIsInstalledAndTheInstalledOneAfter) {
+TEST(Prefs, IsAbsentUntilAStoreIsInstalledAndAgainAfterItIsRemoved) {
     engine::SetPrefs(nullptr);
-    engine::PrefStore& fallback = engine::Prefs();
-    fallback.writeInt("PlayerProfile", 1);
-    EXPECT_EQ(engine::Prefs().readInt("PlayerProfile"), 1);
+    EXPECT_THROW(engine::Prefs(), std::logic_error);  // no silent store that keeps nothing
 
     auto installed = PrefStore::InMemory();
     engine::SetPrefs(installed.get());
     EXPECT_EQ(&engine::Prefs(), installed.get());
-    EXPECT_FALSE(engine::Prefs().contains("PlayerProfile"));
 
     engine::SetPrefs(nullptr);
-    EXPECT_EQ(&engine::Prefs(), &fallback);
-    fallback.deleteKey("PlayerProfile");
+    EXPECT_THROW(engine::Prefs(), std::logic_error);
 }
 
 TEST(Prefs, ForgetsAnInstalledStoreThatIsDestroyed) {
     auto installed = PrefStore::InMemory();
     engine::SetPrefs(installed.get());
     installed.reset();
-    engine::Prefs().writeInt("Day", 1);  // reaches the fallback, not freed memory
-    EXPECT_EQ(engine::Prefs().readInt("Day"), 1);
-    engine::Prefs().deleteKey("Day");
+    EXPECT_THROW(engine::Prefs().writeInt("Day", 1), std::logic_error);  // never freed memory
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/core/att_acess.h"
 #include "game/core/splash.h"
 #include "sdk/tracking/tracking_authorization.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 using sdk::tracking::AuthorizationStatus;
@@ -37,19 +38,16 @@ PanelParts makePanel(std::optional<std::string> target, bool visible) {
     return {&splash, &bar, &text};
 }
 
-struct StartupFixture : ::testing::Test {
-    void SetUp() override {
-        TrackingAuthorization::Reset();
-        SceneManager::ClearRegistry();
+// One fresh engine (and tracking status) per run, with the start-up build list.
+struct StartupFixture : testsupport::EngineRunsTest {
+    Engine& start() {
+        Engine& eng = StartEngine();
         SceneManager::Register("Gate", 0, [](Scene&) { GameObject::Create("ATTAcess").AddComponent<ATTAcess>(); });
         SceneManager::Register("Splash", 1, [](Scene&) {});
         SceneManager::Register("MainMenu", 2, [](Scene&) {});
         SceneManager::Register("Gameplay", 3, [](Scene&) {});
         SceneManager::Register("Loading", 4, [](Scene&) {});
-    }
-    void TearDown() override {
-        TrackingAuthorization::Reset();
-        SceneManager::ClearRegistry();
+        return eng;
     }
     std::string scene() const { return SceneManager::GetActiveScene().name(); }
 };
@@ -57,7 +55,7 @@ struct StartupFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(StartupFixture, TheGateLogsTheStatusEveryFrameAndWaitsWhileNotDetermined) {
-    Engine eng;
+    Engine& eng = start();
     eng.Boot(0);
     LogCapture log;
     eng.RunFrames(60);  // one second, below the answer time-out
@@ -67,8 +65,8 @@ TEST_F(StartupFixture, TheGateLogsTheStatusEveryFrameAndWaitsWhileNotDetermined)
 
 TEST_F(StartupFixture, TheGateGoesOnToSplashAfterTheTimeOutWithoutAnAnswer) {
     for (auto status : {AuthorizationStatus::NOT_DETERMINED, AuthorizationStatus::RESTRICTED}) {
+        Engine& eng = start();
         TrackingAuthorization::SetStatus(status);
-        Engine eng;
         eng.Boot(0);
         eng.RunFor(2.9);
         EXPECT_EQ(scene(), "Gate");
@@ -84,7 +82,7 @@ TEST_F(StartupFixture, AnAnswerLoadsSplashExactlyOnceWithItsLine) {
     };
     for (auto c : {Case{AuthorizationStatus::AUTHORIZED, "AUTHORIZED Splash Loading"},
                    Case{AuthorizationStatus::DENIED, "DENIED Splash Loading"}}) {
-        Engine eng;
+        Engine& eng = start();
         eng.Boot(0);
         auto* gate = GameObject::Find("ATTAcess")->GetComponent<ATTAcess>();
         // Keep the gate alive across the switch, so that later polls could load again.
@@ -96,13 +94,11 @@ TEST_F(StartupFixture, AnAnswerLoadsSplashExactlyOnceWithItsLine) {
         EXPECT_EQ(log.count(c.line), 1);
         EXPECT_EQ(log.count("Loading scene \"Splash\""), 1);
         EXPECT_GE(log.count("Current authorization status: " + sdk::tracking::ToString(c.status)), 30);
-        Destroy(gate->gameObject());
-        TrackingAuthorization::Reset();
     }
 }
 
 TEST_F(StartupFixture, TheBarShowsZeroToNinetyNinePercentThenDoneAndSwitchesAfterNineSeconds) {
-    Engine eng;  // 1/60 s frames
+    Engine& eng = start();  // 1/60 s frames
     eng.Boot(2);
     auto parts = makePanel("Gameplay", true);
     std::vector<std::string> shown;
@@ -127,7 +123,7 @@ TEST_F(StartupFixture, TheBarShowsZeroToNinetyNinePercentThenDoneAndSwitchesAfte
 }
 
 TEST_F(StartupFixture, APanelInTheLoadingSceneGoesToTheMainMenuAndResetsTheProfileFlag) {
-    Engine eng;
+    Engine& eng = start();
     eng.Boot(4);
     Prefs().writeInt("PlayerProfile", 1);
     makePanel("Gameplay", true);
@@ -137,7 +133,7 @@ TEST_F(StartupFixture, APanelInTheLoadingSceneGoesToTheMainMenuAndResetsTheProfi
 }
 
 TEST_F(StartupFixture, APanelWithoutASceneNameDoesNothing) {
-    Engine eng;
+    Engine& eng = start();
     eng.Boot(2);
     LogCapture log;
     auto parts = makePanel(std::nullopt, true);
@@ -149,7 +145,7 @@ TEST_F(StartupFixture, APanelWithoutASceneNameDoesNothing) {
 }
 
 TEST_F(StartupFixture, ANameSetInTheActivatingStepAfterTheActivationIsStillLoaded) {
-    Engine eng;
+    Engine& eng = start();
     eng.Boot(2);
     auto parts = makePanel(std::string("MainMenu"), false);
     parts.splash->gameObject().SetActive(true);
@@ -159,7 +155,7 @@ TEST_F(StartupFixture, ANameSetInTheActivatingStepAfterTheActivationIsStillLoade
 }
 
 TEST_F(StartupFixture, AnUnknownTargetStillRunsToDone) {
-    Engine eng;
+    Engine& eng = start();
     eng.Boot(2);
     auto parts = makePanel(std::string("Nowhere"), true);
     eng.RunFor(12);

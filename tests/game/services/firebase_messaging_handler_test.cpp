@@ -1,6 +1,8 @@
 // Tests of the messaging handler: set-up once analytics is ready, once per installation, and its log.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -10,6 +12,7 @@
 #include "game/services/firebase_messaging_handler.h"
 #include "sdk/android/android.h"
 #include "sdk/firebase/messaging/messaging.h"
+#include "tests/support/engine_fixture.h"
 
 using sdk::android::AndroidSimulation;
 using sdk::firebase::MessagingSimulation;
@@ -19,23 +22,19 @@ namespace {
 const std::string kFrame = "###FIREBASE_PUSH_NOTIFICATION### ";
 std::string Framed(const std::string& text) { return kFrame + text + " ###FIREBASE_PUSH_NOTIFICATION###"; }
 
-class MessagingHandler : public ::testing::Test {
+class MessagingHandler : public testsupport::EngineRunsTest {
 protected:
-    void SetUp() override {
-        engine::Debug::SetEchoToStderr(false);
-        MessagingSimulation::Reset();
-        AndroidSimulation::Reset();
-    }
-    void TearDown() override {
-        MessagingSimulation::Reset();
-        AndroidSimulation::Reset();
-    }
+    MessagingHandler() { engine::Debug::SetEchoToStderr(false); }
+    ~MessagingHandler() override { StopEngine(); }  // the engine uses `prefs`, which goes first
 
     // One launch of the game on the installation kept in `prefs`: a handler, analytics ready, 3 s.
-    void Launch(bool debugMode, engine::LogCapture& log) {
+    // A launch starts a fresh engine, and with it fresh simulations: `device` sets the device up
+    // for this launch (the user's answer, a permission already granted).
+    void Launch(bool debugMode, engine::LogCapture& log, const std::function<void()>& device = {}) {
         engine::EngineOptions options;
         options.prefs = prefs.get();
-        engine::Engine eng(std::move(options));
+        engine::Engine& eng = StartEngine(std::move(options));
+        if (device) device();
         engine::Application::version = "1.4.2";
         auto& go = engine::GameObject::Create("FirebaseMessagingHandler");
         go.AddComponent<FirebaseMessagingHandler>().DebugMode = debugMode;
@@ -70,21 +69,21 @@ TEST_F(MessagingHandler, TheFirstLaunchSetsUpAndAsksAndroidOnce) {
 }
 
 TEST_F(MessagingHandler, ALaterLaunchDoesNotAskAndroidAgainEvenAfterARefusal) {
-    AndroidSimulation::SetUserAnswer(sdk::android::UserAnswer::Deny);
+    auto refusing = [] { AndroidSimulation::SetUserAnswer(sdk::android::UserAnswer::Deny); };
     engine::LogCapture first;
-    Launch(true, first);
-    engine::LogCapture second;
-    Launch(true, second);
+    Launch(true, first, refusing);
     EXPECT_EQ(AndroidSimulation::PermissionRequests().size(), 1u);
+    engine::LogCapture second;
+    Launch(true, second, refusing);
+    EXPECT_EQ(AndroidSimulation::PermissionRequests().size(), 0u);  // counted since this launch began
     EXPECT_EQ(second.count("POST_NOTIFICATIONS"), 0);
     EXPECT_EQ(second.count(Framed("Build Version: 1.4.2")), 1);
-    EXPECT_EQ(MessagingSimulation::PermissionRequests(), 2);  // the service's own request runs every launch
+    EXPECT_EQ(MessagingSimulation::PermissionRequests(), 1);  // the service's own request runs every launch
 }
 
 TEST_F(MessagingHandler, AnAlreadyGrantedPermissionIsOnlyReported) {
-    AndroidSimulation::SetGranted(sdk::android::kPostNotifications, true);
     engine::LogCapture log;
-    Launch(true, log);
+    Launch(true, log, [] { AndroidSimulation::SetGranted(sdk::android::kPostNotifications, true); });
     EXPECT_EQ(log.count(Framed("Android Notification permission already granted.")), 1);
     EXPECT_EQ(AndroidSimulation::PromptsShown(), 0);
     EXPECT_EQ(prefs->readInt(FirebaseMessagingHandler::FirstRunKey, 0), 1);
@@ -101,7 +100,7 @@ TEST_F(MessagingHandler, WithDebugModeOffNothingIsLoggedButEverythingHappens) {
 }
 
 TEST_F(MessagingHandler, MessagesAreLoggedAndTheListenersGoWithTheHandler) {
-    engine::Engine eng;
+    engine::Engine& eng = StartEngine();
     auto& go = engine::GameObject::Create("FirebaseMessagingHandler");
     go.AddComponent<FirebaseMessagingHandler>().DebugMode = true;
     FirebaseAnalyticsHandler::OnInitialized.Raise();
@@ -118,7 +117,7 @@ TEST_F(MessagingHandler, MessagesAreLoggedAndTheListenersGoWithTheHandler) {
 
 TEST_F(MessagingHandler, TaskCompletionsAreReportedByHowTheyEnded) {
     using namespace sdk::firebase;
-    engine::Engine eng;
+    StartEngine();
     auto& handler = engine::GameObject::Create("H").AddComponent<FirebaseMessagingHandler>();
     handler.DebugMode = true;
 
