@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_settings.h"
+
 namespace engine {
 
 class GameObject;
@@ -19,6 +21,9 @@ public:
     int handle() const { return handle_; }
     bool isPersistentSet() const { return persistentSet_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
+
+    // This scene's sky, ambient light and fog; a renderer reads the active scene's.
+    RenderSettings renderSettings;
 
 private:
     friend class World;

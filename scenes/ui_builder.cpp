@@ -17,6 +17,7 @@ engine::RectTransform& place(engine::GameObject& object, const RectDef& rect) {
 engine::GameObject& MakeCanvas(const std::string& name) {
     auto& canvas = engine::GameObject::Create(name);
     place(canvas, {{0, 0}, {1280, 720}});
+    canvas.AddComponent<engine::Canvas>();
     return canvas;
 }
 

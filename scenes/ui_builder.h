@@ -15,7 +15,7 @@ struct RectDef {
     engine::Vector2 anchor{0.5f, 0.5f};  // 0..1 in the 1280x720 reference canvas
 };
 
-// A root canvas object with a RectTransform over the whole reference canvas.
+// A root canvas object (a Canvas of sorting order 0) with a RectTransform over the whole reference canvas.
 engine::GameObject& MakeCanvas(const std::string& name);
 // An object with a RectTransform under `parent`.
 engine::GameObject& MakePanel(engine::GameObject& parent, const std::string& name, const RectDef& rect = {{0, 0}, {1280, 720}});

@@ -1,4 +1,4 @@
-// The SDL window: lays out RectTransforms in the 1280x720 reference canvas and draws images and texts.
+// The SDL window: draws the UI items of the engine's draw list over a plain background.
 #include "app/desktop/desktop_front_end.h"
 
 #include <SDL.h>
@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "engine/application.h"
-#include "engine/game_object.h"
-#include "engine/ui/ui.h"
-#include "engine/world.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/button.h"
 
 namespace {
 
@@ -20,22 +19,7 @@ constexpr int kCanvasHeight = 720;
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr size_t kTextCacheSize = 256;  // rendered text textures kept between frames
 
-// A rectangle in canvas units, y up from the bottom edge as the reference canvas has it.
-struct CanvasRect {
-    float x, y, w, h;
-};
-
-CanvasRect layout(const engine::RectTransform* rt, const CanvasRect& parent) {
-    if (!rt) return parent;
-    float minX = parent.x + parent.w * rt->anchorMin.x, maxX = parent.x + parent.w * rt->anchorMax.x;
-    float minY = parent.y + parent.h * rt->anchorMin.y, maxY = parent.y + parent.h * rt->anchorMax.y;
-    float w = (maxX - minX) + rt->sizeDelta.x, h = (maxY - minY) + rt->sizeDelta.y;
-    float pivotX = minX + (maxX - minX) * rt->pivot.x + rt->anchoredPosition.x;
-    float pivotY = minY + (maxY - minY) * rt->pivot.y + rt->anchoredPosition.y;
-    return {pivotX - w * rt->pivot.x, pivotY - h * rt->pivot.y, w, h};
-}
-
-SDL_Rect toScreen(const CanvasRect& r) {
+SDL_Rect toScreen(const engine::CanvasRect& r) {
     return {int(r.x), int(kCanvasHeight - (r.y + r.h)), int(r.w), int(r.h)};
 }
 
@@ -56,6 +40,7 @@ struct DesktopFrontEnd::Impl {
     std::unordered_map<std::string, CachedText> texts;
     std::list<std::string> ages;  // most recently used first
 
+    engine::DrawList drawList;  // rebuilt every frame, its storage kept
     // Buttons drawn this frame, bottom to top, for hit-testing clicks.
     std::vector<std::pair<SDL_Rect, engine::Ref<engine::Button>>> buttons;
 
@@ -77,17 +62,19 @@ struct DesktopFrontEnd::Impl {
         return f;
     }
 
-    CachedText* text(const engine::Text& t) {
+    CachedText* text(const engine::UiItem& t) {
         const engine::Color& c = t.color;
         std::string key = std::to_string(t.fontSize) + "|" + std::to_string(channel(c.r)) + "," + std::to_string(channel(c.g)) +
-                          "," + std::to_string(channel(c.b)) + "|" + t.text;
+                          "," + std::to_string(channel(c.b)) + "|";
+        key.append(t.text);
         if (auto it = texts.find(key); it != texts.end()) {
             ages.splice(ages.begin(), ages, it->second.age);
             return &it->second;
         }
         TTF_Font* f = font(t.fontSize);
         if (!f) return nullptr;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, t.text.c_str(), {channel(c.r), channel(c.g), channel(c.b), 255});
+        std::string utf8(t.text);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), {channel(c.r), channel(c.g), channel(c.b), 255});
         if (!surface) return nullptr;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
         CachedText entry{texture, surface->w, surface->h, {}};
@@ -104,40 +91,53 @@ struct DesktopFrontEnd::Impl {
         return &texts.emplace(key, entry).first->second;
     }
 
-    void drawObject(engine::GameObject& object, const CanvasRect& parent) {
-        if (!object.alive() || !object.activeInHierarchy()) return;
-        CanvasRect rect = layout(object.GetComponent<engine::RectTransform>(), parent);
-        SDL_Rect screen = toScreen(rect);
-        if (auto* image = object.GetComponent<engine::Image>(); image && image->enabled()) {
-            const engine::Color& c = image->color;
-            SDL_SetRenderDrawColor(renderer, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-            SDL_Rect filled = screen;
-            filled.w = int(screen.w * image->fillAmount());
-            SDL_RenderFillRect(renderer, &filled);
+    void fill(const SDL_Rect& r, float fraction, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+        SDL_SetRenderDrawColor(renderer, red, green, blue, alpha);
+        SDL_Rect filled = r;
+        filled.w = int(r.w * fraction);
+        SDL_RenderFillRect(renderer, &filled);
+    }
+
+    void drawText(const engine::UiItem& item, const SDL_Rect& screen) {
+        if (item.text.empty()) return;
+        if (CachedText* cached = text(item)) {
+            SDL_Rect at{screen.x + (screen.w - cached->w) / 2, screen.y + (screen.h - cached->h) / 2, cached->w, cached->h};
+            SDL_RenderCopy(renderer, cached->texture, nullptr, &at);
         }
-        if (auto* slider = object.GetComponent<engine::Slider>(); slider && slider->enabled()) {
-            float span = slider->maxValue - slider->minValue;
-            float t = span > 0 ? (slider->value() - slider->minValue) / span : 0.0f;
-            SDL_SetRenderDrawColor(renderer, 60, 60, 60, 255);
-            SDL_RenderFillRect(renderer, &screen);
-            SDL_Rect filled = screen;
-            filled.w = int(screen.w * t);
-            SDL_SetRenderDrawColor(renderer, 140, 190, 70, 255);
-            SDL_RenderFillRect(renderer, &filled);
-        }
-        if (auto* button = object.GetComponent<engine::Button>(); button && button->enabled()) {
-            buttons.emplace_back(screen, engine::Ref<engine::Button>(button));
-            SDL_SetRenderDrawColor(renderer, 240, 230, 200, 255);
-            SDL_RenderDrawRect(renderer, &screen);
-        }
-        if (auto* t = object.GetComponent<engine::Text>(); t && t->enabled() && !t->text.empty()) {
-            if (CachedText* cached = text(*t)) {
-                SDL_Rect at{screen.x + (screen.w - cached->w) / 2, screen.y + (screen.h - cached->h) / 2, cached->w, cached->h};
-                SDL_RenderCopy(renderer, cached->texture, nullptr, &at);
+    }
+
+    void drawUi(const engine::UiItem& item) {
+        SDL_Rect screen = toScreen(item.rect);
+        const engine::Color& c = item.color;
+        switch (item.kind) {
+            case engine::UiKind::Image: fill(screen, item.fill, channel(c.r), channel(c.g), channel(c.b), channel(c.a)); break;
+            case engine::UiKind::Slider:
+                fill(screen, 1.0f, 60, 60, 60, 255);
+                fill(screen, item.fill, 140, 190, 70, 255);
+                break;
+            case engine::UiKind::Button:
+                if (auto* button = dynamic_cast<engine::Button*>(item.element.get())) buttons.emplace_back(screen, button);
+                SDL_SetRenderDrawColor(renderer, 240, 230, 200, 255);
+                SDL_RenderDrawRect(renderer, &screen);
+                break;
+            case engine::UiKind::InputField:
+            {
+                fill(screen, 1.0f, 245, 240, 225, 255);
+                engine::UiItem dark = item;  // the field's text, dark on its light box
+                dark.color = {0.1f, 0.1f, 0.1f, 1.0f};
+                drawText(dark, screen);
+                break;
             }
+            case engine::UiKind::Toggle:
+                SDL_SetRenderDrawColor(renderer, 240, 230, 200, 255);
+                SDL_RenderDrawRect(renderer, &screen);
+                if (item.fill > 0) {
+                    SDL_Rect mark{screen.x + screen.w / 4, screen.y + screen.h / 4, screen.w / 2, screen.h / 2};
+                    SDL_RenderFillRect(renderer, &mark);
+                }
+                break;
+            case engine::UiKind::Text: drawText(item, screen); break;
         }
-        auto children = object.transform().children();
-        for (engine::GameObject* child : children) drawObject(*child, rect);
     }
 };
 
@@ -203,15 +203,16 @@ bool DesktopFrontEnd::PumpEvents() {
 }
 
 bool DesktopFrontEnd::Draw(const std::filesystem::path& screenshot) {
-    SDL_SetRenderDrawColor(impl_->renderer, 58, 44, 30, 255);  // mud brown behind everything
+    engine::BuildDrawList(impl_->drawList);
+    const engine::DrawList& list = impl_->drawList;
+    // The world is not drawn yet: with a camera the sky colour stands for it, else mud brown.
+    if (list.hasCamera)
+        SDL_SetRenderDrawColor(impl_->renderer, channel(list.sky.skyColor.r), channel(list.sky.skyColor.g), channel(list.sky.skyColor.b), 255);
+    else
+        SDL_SetRenderDrawColor(impl_->renderer, 58, 44, 30, 255);
     SDL_RenderClear(impl_->renderer);
     impl_->buttons.clear();
-    engine::World& world = engine::World::Get();
-    CanvasRect canvas{0, 0, float(kCanvasWidth), float(kCanvasHeight)};
-    for (engine::Scene* scene : {&world.activeScene(), &world.persistentSet()}) {
-        auto roots = scene->roots();
-        for (engine::GameObject* root : roots) impl_->drawObject(*root, canvas);
-    }
+    for (const engine::UiItem& item : impl_->drawList.ui) impl_->drawUi(item);
     bool saved = true;
     if (!screenshot.empty()) {
         // Read back before presenting: the back buffer's contents are undefined afterwards.

@@ -16,7 +16,7 @@ public:
     // Handles window events: clicks go to the top-most button under the pointer, focus changes
     // raise the platform notifications. Returns false once the player closed the window.
     bool PumpEvents();
-    // Draws the visible UI of the loaded scenes, persistent canvas on top. With `screenshot`, also
+    // Draws the engine's draw list: the UI of the loaded scenes in its draw order. With `screenshot`, also
     // writes the frame as a BMP file there; returns false when that failed.
     bool Draw(const std::filesystem::path& screenshot = {});
 

@@ -2,16 +2,26 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 
-// No particles are simulated; the effect only keeps its playing state and time, which the
-// desktop front end may show.
+// No particles are simulated: the effect keeps its playing state and time, and the look a
+// renderer gives the particles it draws from them (the draw list carries both).
 class ParticleSystem : public Component {
 public:
     float duration = 5.0f;  // seconds of one cycle, scaled time
     bool loop = false;
     float time = 0;         // seconds into the current cycle
+
+    // What a renderer draws: particles leave the object's origin along its forward axis within a
+    // cone, live startLifetime seconds and fade out.
+    Color startColor;
+    float startSize = 0.2f;      // metres across
+    float startSpeed = 3.0f;     // metres per second
+    float startLifetime = 1.0f;  // seconds
+    int maxParticles = 50;       // alive at once
+    float coneAngle = 25.0f;     // degrees off the forward axis
 
     void Play();
     void Stop();  // back to time 0

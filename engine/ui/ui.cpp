@@ -1,9 +1,29 @@
-// UI elements' behaviour: clicks through the input gate, clamped values.
-#include "engine/ui/ui.h"
+// UI elements' behaviour: layout, clicks through the input gate, clamped values.
+#include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 
 namespace engine {
+
+CanvasRect RectTransform::Layout(const CanvasRect& parent) const {
+    float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;
+    float minY = parent.y + parent.h * anchorMin.y, maxY = parent.y + parent.h * anchorMax.y;
+    float w = (maxX - minX) + sizeDelta.x, h = (maxY - minY) + sizeDelta.y;
+    float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
+    float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+    return {pivotX - w * pivot.x, pivotY - h * pivot.y, w, h};
+}
+
+float Slider::normalizedValue() const {
+    float span = maxValue - minValue;
+    return span > 0 ? (value_ - minValue) / span : 0.0f;
+}
 
 bool Button::Click() {
     if (!interactable || !isActiveAndEnabled() || !EventSystem::InputAllowed()) return false;

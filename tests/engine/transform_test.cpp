@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 
@@ -25,8 +26,7 @@ namespace {
     return ::testing::AssertionFailure() << "rotations differ by " << angle << " degrees";
 }
 
-struct TransformTest : ::testing::Test {
-    Engine eng;
+struct TransformTest : testsupport::EngineTest {
     // A truck at (10, 0, 0) turned to face +x and built at twice the size, with a wheel mount
     // one unit to its right and a wheel under the mount.
     GameObject& truck = GameObject::Create("Truck");

@@ -1,0 +1,228 @@
+// Builds the draw list: one walk of the loaded scenes in scene order, then culling and UI order.
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/effects/particle_system.h"
+#include "engine/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void DrawList::clear() {
+    hasCamera = false;
+    camera = {};
+    sky = {};
+    lights.clear();
+    meshes.clear();
+    lines.clear();
+    particles.clear();
+    ui.clear();
+}
+
+namespace {
+
+// The first live, enabled component of each kind the draw list reads, found in one pass.
+struct Parts {
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    MeshFilter* filter = nullptr;
+    MeshRenderer* renderer = nullptr;
+    LineRenderer* line = nullptr;
+    ParticleSystem* particles = nullptr;
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    Image* image = nullptr;
+    Slider* slider = nullptr;
+    Button* button = nullptr;
+    InputField* input = nullptr;
+    Toggle* toggle = nullptr;
+    Text* text = nullptr;
+
+    explicit Parts(const GameObject& g) {
+        for (const auto& owned : g.components()) {
+            Component* c = owned.get();
+            if (!c->alive()) continue;
+            // A RectTransform and a MeshFilter hold layout and shape: they count even disabled.
+            take(rect, c, false);
+            take(filter, c, false);
+            take(camera, c);
+            take(light, c);
+            take(renderer, c);
+            take(line, c);
+            take(particles, c);
+            take(canvas, c);
+            take(image, c);
+            take(slider, c);
+            take(button, c);
+            take(input, c);
+            take(toggle, c);
+            take(text, c);
+        }
+    }
+
+    template <class T>
+    static void take(T*& slot, Component* c, bool needsEnabled = true) {
+        if (slot) return;
+        if (auto* t = dynamic_cast<T*>(c); t && (!needsEnabled || t->enabled())) slot = t;
+    }
+};
+
+class Builder {
+public:
+    explicit Builder(DrawList& out) : out_(out) {}
+
+    void Walk() {
+        World& world = World::Get();
+        out_.sky = world.activeScene().renderSettings;
+        for (Scene* scene : {&world.activeScene(), &world.persistentSet()})
+            for (GameObject* root : scene->roots()) visit(*root, RectTransform::ReferenceCanvas(), 0, false);
+        finishWorld();
+        orderUi();
+    }
+
+private:
+    void visit(GameObject& g, CanvasRect parentRect, int canvasOrder, bool insideCanvas) {
+        if (!g.alive() || !g.activeInHierarchy()) return;
+        Parts parts(g);
+        CanvasRect rect = parentRect;
+        if (parts.canvas && !insideCanvas) {
+            rect = RectTransform::ReferenceCanvas();
+            canvasOrder = parts.canvas->sortingOrder;
+            insideCanvas = true;
+        } else if (parts.rect) {
+            rect = parts.rect->Layout(parentRect);
+        }
+        addWorld(g, parts);
+        addUi(parts, rect, canvasOrder);
+        for (GameObject* child : g.transform().children()) visit(*child, rect, canvasOrder, insideCanvas);
+    }
+
+    void addWorld(GameObject& g, const Parts& p) {
+        if (p.camera && (!camera_ || p.camera->depth > camera_->depth)) camera_ = p.camera;
+        if (p.light) out_.lights.push_back({p.light->type, g.transform().forward(), p.light->color, p.light->intensity});
+        if (p.renderer && p.filter)
+            out_.meshes.push_back({g.transform().localToWorldMatrix(), &p.filter->mesh, p.renderer->material, g.layer});
+        if (p.line && p.line->positionCount() > 0) {
+            LineItem item;
+            if (!p.line->useWorldSpace) item.world = g.transform().localToWorldMatrix();
+            item.points = p.line->positions();
+            item.material = p.line->material;
+            item.width = p.line->width;
+            item.loop = p.line->loop;
+            item.layer = g.layer;
+            out_.lines.push_back(item);
+        }
+        if (p.particles && p.particles->isPlaying()) {
+            const ParticleSystem& s = *p.particles;
+            ParticleItem item;
+            item.world = g.transform().localToWorldMatrix();
+            item.playing = true;
+            item.loop = s.loop;
+            item.time = s.time;
+            item.duration = s.duration;
+            item.color = s.startColor;
+            item.size = s.startSize;
+            item.speed = s.startSpeed;
+            item.lifetime = s.startLifetime;
+            item.coneAngle = s.coneAngle;
+            item.maxParticles = s.maxParticles;
+            item.layer = g.layer;
+            out_.particles.push_back(item);
+        }
+    }
+
+    void addUi(const Parts& p, const CanvasRect& rect, int order) {
+        auto add = [&](UiKind kind, Component& element) -> UiItem& {
+            UiItem& item = out_.ui.emplace_back();
+            item.kind = kind;
+            item.rect = rect;
+            item.element = Ref<Component>(element);
+            keys_.push_back(order);
+            if (order != keys_.front()) mixedOrders_ = true;
+            return item;
+        };
+        if (p.image) {
+            UiItem& item = add(UiKind::Image, *p.image);
+            item.color = p.image->color;
+            item.fill = p.image->fillAmount();
+            item.sprite = p.image->sprite;
+        }
+        if (p.slider) add(UiKind::Slider, *p.slider).fill = p.slider->normalizedValue();
+        if (p.button) add(UiKind::Button, *p.button).interactable = p.button->interactable;
+        if (p.input) add(UiKind::InputField, *p.input).text = p.input->text;
+        if (p.toggle) {
+            UiItem& item = add(UiKind::Toggle, *p.toggle);
+            item.fill = p.toggle->isOn ? 1.0f : 0.0f;
+            item.interactable = p.toggle->interactable;
+        }
+        if (p.text && !p.text->text.empty()) {
+            UiItem& item = add(UiKind::Text, *p.text);
+            item.color = p.text->color;
+            item.text = p.text->text;
+            item.fontSize = p.text->fontSize;
+            item.alignment = p.text->alignment;
+        }
+    }
+
+    void finishWorld() {
+        if (!camera_) {
+            // No view of the world: nothing of it is drawn.
+            out_.lights.clear();
+            out_.meshes.clear();
+            out_.lines.clear();
+            out_.particles.clear();
+            return;
+        }
+        const Camera& c = *camera_;
+        out_.hasCamera = true;
+        CameraView& view = out_.camera;
+        view.position = c.transform().position();
+        view.rotation = c.transform().rotation();
+        view.worldToCamera = c.worldToCameraMatrix();
+        view.fieldOfView = c.fieldOfView;
+        view.nearClipPlane = c.nearClipPlane;
+        view.farClipPlane = c.farClipPlane;
+        for (int layer = 0; layer < Camera::kLayerCount; ++layer) view.cullDistances[size_t(layer)] = c.CullDistance(layer);
+
+        auto tooFar = [&](const Vector3& at, int layer) {
+            float limit = c.CullDistance(layer);
+            return (at - view.position).sqrMagnitude() > limit * limit;
+        };
+        std::erase_if(out_.meshes, [&](const MeshItem& m) { return tooFar(m.world.GetPosition(), m.layer); });
+        std::erase_if(out_.particles, [&](const ParticleItem& p) { return tooFar(p.world.GetPosition(), p.layer); });
+        std::erase_if(out_.lines, [&](const LineItem& l) {
+            return std::all_of(l.points.begin(), l.points.end(), [&](const Vector3& p) { return tooFar(l.world.MultiplyPoint3x4(p), l.layer); });
+        });
+    }
+
+    void orderUi() {
+        if (!mixedOrders_) return;  // the common case: scene order is draw order
+        std::vector<size_t> order(out_.ui.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys_[a] < keys_[b]; });
+        std::vector<UiItem> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order) sorted.push_back(std::move(out_.ui[i]));
+        out_.ui.swap(sorted);
+    }
+
+    DrawList& out_;
+    Camera* camera_ = nullptr;
+    std::vector<int> keys_;  // canvas sorting order of each UI item
+    bool mixedOrders_ = false;
+};
+
+}  // namespace
+
+void BuildDrawList(DrawList& out) {
+    out.clear();
+    Builder(out).Walk();
+}
+
+}  // namespace engine
