@@ -202,22 +202,22 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
 bool Matrix4x4::operator==(const Matrix4x4& o) const { return std::equal(std::begin(m), std::end(m), std::begin(o.m)); }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
+    // Column c of the product is this matrix applied to column c of b.
     Matrix4x4 out;
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += (*this)(r, k) * b(k, c);
-            out(r, c) = sum;
-        }
+        for (int r = 0; r < 4; ++r)
+            out.m[c * 4 + r] = m[r] * b.m[c * 4] + m[4 + r] * b.m[c * 4 + 1] + m[8 + r] * b.m[c * 4 + 2] + m[12 + r] * b.m[c * 4 + 3];
     return out;
 }
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    Vector3 right = q * Vector3{s.x, 0, 0}, up = q * Vector3{0, s.y, 0}, forward = q * Vector3{0, 0, s.z};
+    // The rotation matrix of a unit quaternion, its columns scaled.
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     Matrix4x4 out;
-    out.m[0] = right.x, out.m[1] = right.y, out.m[2] = right.z;
-    out.m[4] = up.x, out.m[5] = up.y, out.m[6] = up.z;
-    out.m[8] = forward.x, out.m[9] = forward.y, out.m[10] = forward.z;
+    out.m[0] = (1 - 2 * (yy + zz)) * s.x, out.m[1] = 2 * (xy + wz) * s.x, out.m[2] = 2 * (xz - wy) * s.x;
+    out.m[4] = 2 * (xy - wz) * s.y, out.m[5] = (1 - 2 * (xx + zz)) * s.y, out.m[6] = 2 * (yz + wx) * s.y;
+    out.m[8] = 2 * (xz + wy) * s.z, out.m[9] = 2 * (yz - wx) * s.z, out.m[10] = (1 - 2 * (xx + yy)) * s.z;
     out.m[12] = p.x, out.m[13] = p.y, out.m[14] = p.z;
     return out;
 }

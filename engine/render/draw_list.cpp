@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 
 #include "engine/effects/particle_system.h"
 #include "engine/game_object.h"
@@ -27,7 +28,39 @@ void DrawList::clear() {
 
 namespace {
 
-// The first live, enabled component of each kind the draw list reads, found in one pass.
+enum Kind : std::uint32_t {
+    kCamera = 1u << 0,
+    kLight = 1u << 1,
+    kFilter = 1u << 2,
+    kRenderer = 1u << 3,
+    kLine = 1u << 4,
+    kParticles = 1u << 5,
+    kCanvas = 1u << 6,
+    kRect = 1u << 7,
+    kImage = 1u << 8,
+    kSlider = 1u << 9,
+    kButton = 1u << 10,
+    kInput = 1u << 11,
+    kToggle = 1u << 12,
+    kText = 1u << 13,
+};
+
+template <class T>
+std::uint32_t kindIf(const Component& c, std::uint32_t kind) {
+    return dynamic_cast<const T*>(&c) ? kind : 0u;
+}
+
+// Every kind a component's type is, by trying each once.
+std::uint32_t kindsOf(const Component& c) {
+    return kindIf<Camera>(c, kCamera) | kindIf<Light>(c, kLight) | kindIf<MeshFilter>(c, kFilter) |
+           kindIf<MeshRenderer>(c, kRenderer) | kindIf<LineRenderer>(c, kLine) | kindIf<ParticleSystem>(c, kParticles) |
+           kindIf<Canvas>(c, kCanvas) | kindIf<RectTransform>(c, kRect) | kindIf<Image>(c, kImage) |
+           kindIf<Slider>(c, kSlider) | kindIf<Button>(c, kButton) | kindIf<InputField>(c, kInput) |
+           kindIf<Toggle>(c, kToggle) | kindIf<Text>(c, kText);
+}
+
+// The first live, enabled component of each kind the draw list reads on one object, as
+// GetComponent finds them.
 struct Parts {
     Camera* camera = nullptr;
     Light* light = nullptr;
@@ -44,38 +77,42 @@ struct Parts {
     Toggle* toggle = nullptr;
     Text* text = nullptr;
 
-    explicit Parts(const GameObject& g) {
+    Parts(const GameObject& g, std::unordered_map<std::type_index, std::uint32_t>& kindsByType) {
         for (const auto& owned : g.components()) {
             Component* c = owned.get();
             if (!c->alive()) continue;
+            auto [it, added] = kindsByType.try_emplace(std::type_index(typeid(*c)), 0u);
+            if (added) it->second = kindsOf(*c);
+            std::uint32_t kinds = it->second;
+            if (!kinds) continue;
             // A RectTransform and a MeshFilter hold layout and shape: they count even disabled.
-            take(rect, c, false);
-            take(filter, c, false);
-            take(camera, c);
-            take(light, c);
-            take(renderer, c);
-            take(line, c);
-            take(particles, c);
-            take(canvas, c);
-            take(image, c);
-            take(slider, c);
-            take(button, c);
-            take(input, c);
-            take(toggle, c);
-            take(text, c);
+            take(rect, c, kinds & kRect, false);
+            take(filter, c, kinds & kFilter, false);
+            take(camera, c, kinds & kCamera);
+            take(light, c, kinds & kLight);
+            take(renderer, c, kinds & kRenderer);
+            take(line, c, kinds & kLine);
+            take(particles, c, kinds & kParticles);
+            take(canvas, c, kinds & kCanvas);
+            take(image, c, kinds & kImage);
+            take(slider, c, kinds & kSlider);
+            take(button, c, kinds & kButton);
+            take(input, c, kinds & kInput);
+            take(toggle, c, kinds & kToggle);
+            take(text, c, kinds & kText);
         }
     }
 
     template <class T>
-    static void take(T*& slot, Component* c, bool needsEnabled = true) {
-        if (slot) return;
-        if (auto* t = dynamic_cast<T*>(c); t && (!needsEnabled || t->enabled())) slot = t;
+    static void take(T*& slot, Component* c, std::uint32_t isKind, bool needsEnabled = true) {
+        if (slot || !isKind) return;
+        if (!needsEnabled || c->enabled()) slot = dynamic_cast<T*>(c);
     }
 };
 
 class Builder {
 public:
-    explicit Builder(DrawList& out) : out_(out) {}
+    explicit Builder(DrawList& out) : out_(out), orders_(out.scratch.uiOrders) { orders_.clear(); }
 
     void Walk() {
         World& world = World::Get();
@@ -89,7 +126,7 @@ public:
 private:
     void visit(GameObject& g, CanvasRect parentRect, int canvasOrder, bool insideCanvas) {
         if (!g.alive() || !g.activeInHierarchy()) return;
-        Parts parts(g);
+        Parts parts(g, out_.scratch.kindsByType);
         CanvasRect rect = parentRect;
         if (parts.canvas && !insideCanvas) {
             rect = RectTransform::ReferenceCanvas();
@@ -143,8 +180,8 @@ private:
             item.kind = kind;
             item.rect = rect;
             item.element = Ref<Component>(element);
-            keys_.push_back(order);
-            if (order != keys_.front()) mixedOrders_ = true;
+            orders_.push_back(order);
+            if (order != orders_.front()) mixedOrders_ = true;
             return item;
         };
         if (p.image) {
@@ -205,7 +242,7 @@ private:
         if (!mixedOrders_) return;  // the common case: scene order is draw order
         std::vector<size_t> order(out_.ui.size());
         std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys_[a] < keys_[b]; });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return orders_[a] < orders_[b]; });
         std::vector<UiItem> sorted;
         sorted.reserve(order.size());
         for (size_t i : order) sorted.push_back(std::move(out_.ui[i]));
@@ -214,7 +251,7 @@ private:
 
     DrawList& out_;
     Camera* camera_ = nullptr;
-    std::vector<int> keys_;  // canvas sorting order of each UI item
+    std::vector<int>& orders_;  // canvas sorting order of each UI item
     bool mixedOrders_ = false;
 };
 

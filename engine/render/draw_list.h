@@ -2,8 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.h"
@@ -99,6 +102,14 @@ struct DrawList {
     std::vector<UiItem> ui;
 
     void clear();
+
+    // Derived while building, never read by a renderer: which render-state kinds each component
+    // type is (found once per type instead of trying every kind on every component each frame),
+    // and the canvas order of each UI item.
+    struct Scratch {
+        std::unordered_map<std::type_index, std::uint32_t> kindsByType;
+        std::vector<int> uiOrders;
+    } scratch;
 };
 
 // Fills `out` from the active scene and the persistent set, reusing its storage: inactive
