@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -75,6 +76,39 @@ SchemaOutcome PreparePrefSchema(sqlite3* db) {
         return outcome;
     }
     return {SchemaStatus::Ready, SQLITE_OK, {}, fileVersion};
+}
+
+PrefRow DecodePrefRow(sqlite3_stmt* row) {
+    PrefRow out;
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    if (!keyText) {
+        out.status = PrefRowStatus::NoKey;
+        return out;
+    }
+    out.key.assign(keyText, size_t(sqlite3_column_bytes(row, 0)));
+    const int valueType = sqlite3_column_type(row, 2);
+    out.typeCode = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
+
+    bool readable = true;
+    if (out.typeCode == int(PrefTypeCode::Int)) {
+        const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+        readable = valueType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
+        out.value = int32_t(number);
+    } else if (out.typeCode == int(PrefTypeCode::Float)) {
+        readable = valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER || valueType == SQLITE_NULL;
+        out.value = valueType == SQLITE_NULL ? NAN : float(sqlite3_column_double(row, 2));
+    } else if (out.typeCode == int(PrefTypeCode::String)) {
+        readable = valueType == SQLITE_TEXT;
+        if (readable) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            out.value = std::string(text ? text : "", size_t(sqlite3_column_bytes(row, 2)));
+        }
+    } else {
+        out.status = PrefRowStatus::UnknownType;
+        return out;
+    }
+    if (!readable) out.status = PrefRowStatus::TypeMismatch;
+    return out;
 }
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 // The saved-state database's schema: its version, the type codes of its rows and the migration steps.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -41,5 +44,22 @@ SchemaOutcome PreparePrefSchema(sqlite3* db);
 inline constexpr const char* kPrefSelectAllSql = "SELECT key, type, value FROM prefs";
 inline constexpr const char* kPrefUpsertSql = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 inline constexpr const char* kPrefDeleteSql = "DELETE FROM prefs WHERE key = ?1";
+
+// What a row of kPrefSelectAllSql's shape (key, type, value) holds, read the one way the store
+// and the salvage of a damaged file both use.
+enum class PrefRowStatus {
+    Ok,
+    NoKey,          // the key is NULL
+    UnknownType,    // the type code is none of PrefTypeCode
+    TypeMismatch,   // the value does not match its type code
+};
+using PrefRowValue = std::variant<int32_t, float, std::string>;
+struct PrefRow {
+    PrefRowStatus status = PrefRowStatus::Ok;
+    std::string key;
+    PrefRowValue value;
+    int64_t typeCode = -1;  // -1 when the type column is not an integer
+};
+PrefRow DecodePrefRow(sqlite3_stmt* row);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/prefs/pref_salvage.h"
 #include "engine/prefs/pref_schema.h"
 
 namespace engine {
@@ -164,21 +165,55 @@ struct PrefStore::Impl {
             return;
         }
 
-        entries.clear();  // rows read before the damage showed are not trusted either
+        // What can still be read is copied, row by row, before the file is moved aside; rows the
+        // failed load read are not trusted and are read again here.
+        entries.clear();
+        PrefSalvage salvage = SalvagePrefs(file);
         std::string movedTo;
         if (!moveAside(movedTo)) {
+            adopt(salvage);
             Debug::LogError("Saved state file " + Quoted(file) + " cannot be read (" + attempt.message +
-                            ") nor moved aside; saved state lives in memory only for this run");
+                            ") nor moved aside; " + salvageNote(salvage) + "saved state lives in memory only for this run");
             return;
         }
-        Debug::LogError("Saved state file " + Quoted(file) + " cannot be read (" + attempt.message +
-                        "); moved it aside to " + Quoted(movedTo) + " and starting from an empty store");
         Attempt fresh = tryOpen();
+        if (!fresh.ok) close();
+        adopt(salvage);
+        if (salvage.rows.empty()) {
+            Debug::LogError("Saved state file " + Quoted(file) + " cannot be read (" + attempt.message +
+                            "); moved it aside to " + Quoted(movedTo) + " and starting from an empty store");
+        } else {
+            Debug::LogError("Saved state file " + Quoted(file) + " cannot be read (" + attempt.message +
+                            "); moved it aside to " + Quoted(movedTo) + " and " + salvageNote(salvage) +
+                            "starting a fresh store with them");
+        }
         if (!fresh.ok) {
-            close();
             Debug::LogError("Saved state file " + Quoted(file) + " cannot be created (" + fresh.message +
                             "); saved state lives in memory only for this run");
+        } else if (!salvage.rows.empty()) {
+            commitDirty();  // the saved entries reach the fresh file at once
         }
+    }
+
+    // Takes the salvaged rows as the store's entries, dirty so they reach the fresh file.
+    void adopt(PrefSalvage& salvage) {
+        for (PrefRow& row : salvage.rows) {
+            markDirty(row.key);
+            entries.emplace(std::move(row.key), Entry{std::move(row.value)});
+        }
+    }
+
+    // "kept 2873 entries that could still be read (4 damaged stretches lost, 1 unreadable row); "
+    static std::string salvageNote(const PrefSalvage& salvage) {
+        if (salvage.rows.empty()) return {};
+        std::string note = "kept " + std::to_string(salvage.rows.size()) + " entr" +
+                           (salvage.rows.size() == 1 ? "y" : "ies") + " that could still be read (" +
+                           std::to_string(salvage.damagedRegions) + " damaged stretch" +
+                           (salvage.damagedRegions == 1 ? "" : "es") + " of the table lost";
+        if (salvage.unreadableRows > 0)
+            note += ", " + std::to_string(salvage.unreadableRows) + " unreadable row" +
+                    (salvage.unreadableRows == 1 ? "" : "s");
+        return note + "); ";
     }
 
     Attempt failed(Stage stage, int rc, std::string message = {}) {
@@ -240,41 +275,23 @@ struct PrefStore::Impl {
         if (rc != SQLITE_OK) return rc;
         sqlite3_stmt* row = select.get();
         while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-            if (!keyText) {
-                Debug::LogWarning("Skipped a saved value without a key");
-                continue;
+            PrefRow decoded = DecodePrefRow(row);
+            switch (decoded.status) {
+                case PrefRowStatus::NoKey:
+                    Debug::LogWarning("Skipped a saved value without a key");
+                    continue;
+                case PrefRowStatus::UnknownType:
+                    Debug::LogWarning("Skipped saved value \"" + Printable(decoded.key) + "\": unknown type code " +
+                                      (decoded.typeCode < 0 ? std::string("(not a number)")
+                                                            : std::to_string(decoded.typeCode)));
+                    continue;
+                case PrefRowStatus::TypeMismatch:
+                    Debug::LogWarning("Skipped saved value \"" + Printable(decoded.key) +
+                                      "\": its value does not match type code " + std::to_string(decoded.typeCode));
+                    continue;
+                case PrefRowStatus::Ok: break;
             }
-            std::string_view key(keyText, size_t(sqlite3_column_bytes(row, 0)));
-            const int valueType = sqlite3_column_type(row, 2);
-            const sqlite3_int64 code = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
-
-            PrefValue value;
-            bool readable = true;
-            if (code == int(PrefTypeCode::Int)) {
-                const sqlite3_int64 number = sqlite3_column_int64(row, 2);
-                readable = valueType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
-                value = int32_t(number);
-            } else if (code == int(PrefTypeCode::Float)) {
-                readable = valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER || valueType == SQLITE_NULL;
-                value = valueType == SQLITE_NULL ? NAN : float(sqlite3_column_double(row, 2));
-            } else if (code == int(PrefTypeCode::String)) {
-                readable = valueType == SQLITE_TEXT;
-                if (readable) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-                    value = std::string(text ? text : "", size_t(sqlite3_column_bytes(row, 2)));
-                }
-            } else {
-                Debug::LogWarning("Skipped saved value \"" + Printable(key) + "\": unknown type code " +
-                                  (code < 0 ? std::string("(not a number)") : std::to_string(code)));
-                continue;
-            }
-            if (!readable) {
-                Debug::LogWarning("Skipped saved value \"" + Printable(key) + "\": its value does not match type code " +
-                                  std::to_string(code));
-                continue;
-            }
-            entries.emplace(std::string(key), Entry{std::move(value)});
+            entries.emplace(std::move(decoded.key), Entry{std::move(decoded.value)});
         }
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }

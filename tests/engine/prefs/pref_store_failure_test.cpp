@@ -4,8 +4,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/log.h"
@@ -128,6 +131,110 @@ TEST(PrefStoreNewerFile, IsLeftUntouchedAndTheStoreRunsFromMemory) {
     }
     EXPECT_EQ(ReadFile(folder.file()), original);
     EXPECT_TRUE(MovedAside(folder).empty());
+}
+
+// Page numbers (from 1) and cell counts of the table's leaf pages: index b-tree leaves, as SQLite
+// keeps a WITHOUT ROWID table.
+std::vector<std::pair<int, int>> LeafPages(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    const size_t pageSize = (uint8_t(bytes[16]) << 8) | uint8_t(bytes[17]);
+    std::vector<std::pair<int, int>> leaves;
+    for (size_t offset = pageSize; offset + pageSize <= bytes.size(); offset += pageSize) {
+        if (uint8_t(bytes[offset]) != 0x0a) continue;
+        const int cells = (uint8_t(bytes[offset + 3]) << 8) | uint8_t(bytes[offset + 4]);
+        leaves.push_back({int(offset / pageSize) + 1, cells});
+    }
+    return leaves;
+}
+
+// The keys of `file` that SQLite can still return, asked key by key of the file itself.
+std::vector<std::string> ReadableKeys(const fs::path& file, const std::vector<std::string>& keys) {
+    std::vector<std::string> readable;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(("file:" + file.string() + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                    nullptr);
+    sqlite3_stmt* lookup = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key FROM prefs WHERE key = ?1", -1, &lookup, nullptr);
+    // A key on an interior page right of a damaged child is found only from above.
+    sqlite3_stmt* below = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key FROM prefs WHERE key <= ?1 ORDER BY key DESC LIMIT 1", -1, &below, nullptr);
+    for (const std::string& key : keys) {
+        bool found = false;
+        for (sqlite3_stmt* statement : {lookup, below}) {
+            sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            found = found || (sqlite3_step(statement) == SQLITE_ROW &&
+                              reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) == key);
+            sqlite3_reset(statement);
+        }
+        if (found) readable.push_back(key);
+    }
+    sqlite3_finalize(lookup);
+    sqlite3_finalize(below);
+    sqlite3_close(db);
+    return readable;
+}
+
+TEST(PrefStoreDamagedPages, EveryEntryThatCanStillBeReadSurvivesInTheFreshStore) {
+    TempFolder folder;
+    constexpr int kKeys = 3000;
+    auto keyOf = [](int i) {
+        const std::string number = std::to_string(i);
+        return "Key" + std::string(4 - number.size(), '0') + number;
+    };
+    auto valueOf = [](int i) -> engine::PrefValue {
+        if (i % 3 == 0) return int32_t(i * 7);
+        if (i % 3 == 1) return float(i) / 4;
+        return std::string(i % 100 == 2 ? 2000 : 12, char('a' + i % 26));  // some values overflow a page
+    };
+    std::vector<std::string> keys;
+    {
+        auto store = PrefStore::Open(folder.path());
+        for (int i = 0; i < kKeys; ++i) {
+            keys.push_back(keyOf(i));
+            const engine::PrefValue value = valueOf(i);
+            if (auto* n = std::get_if<int32_t>(&value)) store->writeInt(keys.back(), *n);
+            else if (auto* f = std::get_if<float>(&value)) store->writeFloat(keys.back(), *f);
+            else store->writeString(keys.back(), std::get<std::string>(value));
+        }
+    }  // closed cleanly: everything is in the file
+
+    // Four leaves spread over the table are overwritten.
+    const auto leaves = LeafPages(folder.file());
+    ASSERT_GE(leaves.size(), 12u);
+    const std::string bytes = ReadFile(folder.file());
+    const size_t pageSize = (uint8_t(bytes[16]) << 8) | uint8_t(bytes[17]);
+    int destroyed = 0;
+    for (size_t n : {size_t(1), leaves.size() / 3, leaves.size() / 2, leaves.size() - 2}) {
+        prefs_test::PatchFile(folder.file(), std::streamoff((leaves[n].first - 1) * pageSize),
+                              std::string(pageSize, '\xa5'));
+        destroyed += leaves[n].second;
+    }
+    const std::string damaged = ReadFile(folder.file());
+    const std::vector<std::string> readable = ReadableKeys(folder.file(), keys);
+    ASSERT_GT(destroyed, 0);
+    ASSERT_EQ(int(readable.size()), kKeys - destroyed);  // exactly the rows of the four leaves are gone
+
+    LogCapture log;
+    auto store = PrefStore::Open(folder.path());
+    EXPECT_EQ(log.countLevel(LogLevel::Error), 1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("kept " + std::to_string(readable.size()) + " entries that could still be read"))
+        << log.lines()[0].text;
+    EXPECT_TRUE(log.contains("(4 damaged stretches of the table lost)")) << log.lines()[0].text;
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->size(), readable.size());
+    for (const std::string& key : readable) ASSERT_EQ(store->read(key), valueOf(std::stoi(key.substr(3)))) << key;
+
+    // The damaged file is kept aside as it was, and the saved entries are in the fresh file.
+    const std::vector<fs::path> moved = MovedAside(folder);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(ReadFile(moved[0]), damaged);
+    store.reset();
+    LogCapture reopenLog;
+    auto reopened = PrefStore::Open(folder.path());
+    EXPECT_EQ(reopenLog.lines().size(), 0u);
+    EXPECT_EQ(reopened->size(), readable.size());
+    EXPECT_EQ(reopened->read(readable.back()), valueOf(std::stoi(readable.back().substr(3))));
 }
 
 struct BlockedFolder {
