@@ -1,6 +1,9 @@
 // The shipped ad content: both files load, and a broken file names the file and the field.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/application.h"
 #include "game/ads/ad_content.h"
 
@@ -55,7 +58,10 @@ TEST(AdContent, ABrokenAdUnitsFileNamesTheFileAndTheField) {
         {"{", "ad_units.json: not valid JSON"},
         {replaced("\"admob\"", "\"admobb\""), "ad_units.json: admob: is missing"},
         {replaced("\"position\": \"Top\"", "\"position\": \"Up\""), "ad_units.json: admob.banner[0].position: expected one of Top,"},
-        {replaced("\"size\": \"Banner\"", "\"size\": 3"), "ad_units.json: admob.banner[0].size: expected a text"},
+        {replaced("\"size\": \"Banner\"", "\"size\": 3"), "ad_units.json: admob.banner[0].size: expected a string"},
+        // A number too large for a double stops the read by its path, even under a key nobody reads.
+        {replaced("\"android\": \"b\"", "\"android\": 1e400"), "ad_units.json: admob.banner[0].android: the number 1e400 is too large"},
+        {replaced("\"admob\": {", "\"spare\": 1e400, \"admob\": {"), "ad_units.json: spare: the number 1e400 is too large"},
         {replaced(banners, "[" + banner + "]"), "ad_units.json: admob.banner: needs the 4 banner slots"},
         {replaced("\"rewardedInterstitial\": [{\"android\": \"a\", \"ios\": \"\"}]", "\"rewardedInterstitial\": []"),
          "ad_units.json: admob.rewardedInterstitial: needs at least one unit"},
@@ -76,6 +82,34 @@ TEST(AdContent, ABrokenControllerFileNamesTheField) {
     EXPECT_EQ(error, "ads_controller.json: controller.TestMode: is missing");
     EXPECT_FALSE(LoadAdsControllerOptions("/nonexistent/ads_controller.json", error));
     EXPECT_EQ(error, "/nonexistent/ads_controller.json: cannot be read");
+}
+
+TEST(AdContent, BadValuesInTheShippedControllerFileAreRefusedByName) {
+    std::ifstream in(DefaultAdsControllerFile());
+    std::ostringstream shipped;
+    shipped << in.rdbuf();
+    const std::string good = shipped.str();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {replaced("\"intervalMinutes\": 5", "\"intervalMinutes\": 1e400"), "controller.internetCheck.intervalMinutes: the number 1e400 is too large"},
+        {replaced("{", "{\"unused\": 1e400,"), "ads_controller.json: unused: the number 1e400 is too large"},
+        {replaced("\"appOpenCooldownDuration\": 0.5", "\"appOpenCooldownDuration\": 1e308"), "controller.appOpenCooldownDuration: expected seconds from 0 to 60"},
+        {replaced("\"CountdownTime\": 3", "\"CountdownTime\": 4294967299"), "controller.loading.CountdownTime: expected a whole number from 0 to 30, got 4294967299"},
+        {replaced("\"CoolDownTime\": 30", "\"CoolDownTime\": -1"), "admob.CoolDownTime: expected seconds from 0 to 180, got -1"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        std::string error;
+        EXPECT_FALSE(ParseAdsControllerOptions(text, "content/ads_controller.json", error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("content/ads_controller.json: ", 0), 0u) << error;
+    }
 }
 
 }  // namespace
