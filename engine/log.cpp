@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
@@ -30,21 +31,48 @@ const char* prefix(LogLevel level) {
     }
 }
 
+// Control characters would cut a line short on a terminal (NUL), break it in two (newline) or
+// move the cursor; every sink gets the same visible text instead: \n, \r, \t or \xNN.
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xf];
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
 void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
 
-void Debug::Write(LogLevel level, std::string_view text) {
+void Debug::Write(LogLevel level, std::string_view raw) {
+    const std::string text = escaped(raw);
     LogSinks& s = sinks();
     std::lock_guard lock(s.mutex);
-    if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+    if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s%s\n", prefix(level), text.c_str());
     if (s.file.is_open()) {
         s.file << prefix(level) << text << '\n';
         s.file.flush();
     }
-    for (LogCapture* capture : s.captures) capture->lines_.push_back({level, std::string(text)});
+    for (LogCapture* capture : s.captures) capture->lines_.push_back({level, text});
 }
 
 void Debug::SetLogFile(const std::filesystem::path& path) {

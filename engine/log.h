@@ -15,6 +15,8 @@ struct LogLine {
     std::string text;
 };
 
+// A line's control characters reach every sink escaped alike (\n, \r, \t, \x00 ...), so a NUL or
+// newline from a file or a server never cuts a line short or splits it.
 struct Debug {
     static void Log(std::string_view text);
     static void LogWarning(std::string_view text);
