@@ -3,7 +3,10 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/application.h"
+#include "engine/content/content_reader.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "sdk/gma/runtime.h"
@@ -44,161 +47,86 @@ bool& defaultsChecked() {
     return value;
 }
 
-// Reads typed fields from the defaults file, naming "<file>: <path>" in every error.
-class FieldReader {
-public:
-    FieldReader(std::string file) : file_(std::move(file)) {}
+constexpr engine::ContentChoice<AdValue::PrecisionType> kPrecisions[] = {
+    {"Unknown", AdValue::PrecisionType::Unknown},
+    {"Estimated", AdValue::PrecisionType::Estimated},
+    {"PublisherProvided", AdValue::PrecisionType::PublisherProvided},
+    {"Precise", AdValue::PrecisionType::Precise}};
+constexpr engine::ContentChoice<PlayerBehaviour> kPlayers[] = {
+    {"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp}};
+constexpr engine::ContentChoice<AdapterStatus::State> kAdapterStates[] = {
+    {"ready", AdapterStatus::State::Ready}, {"not-ready", AdapterStatus::State::NotReady}};
+constexpr engine::ContentChoice<DebugGeography> kGeographies[] = {
+    {"EEA", DebugGeography::EEA}, {"RegulatedUSState", DebugGeography::RegulatedUSState}, {"Other", DebugGeography::Other}};
+constexpr engine::ContentChoice<ConsentAnswer> kAnswers[] = {
+    {"accept", ConsentAnswer::Accept}, {"decline", ConsentAnswer::Decline}, {"dismiss", ConsentAnswer::Dismiss},
+    {"form-error", ConsentAnswer::FormError}};
 
-    [[noreturn]] void fail(const std::string& path, const std::string& what) const { throw std::runtime_error(file_ + ": " + path + ": " + what); }
-
-    const json* find(const json& object, const std::string& key) const {
-        auto it = object.find(key);
-        return it == object.end() || it->is_null() ? nullptr : &*it;
-    }
-    void number(const json& object, const std::string& key, const std::string& path, double& out, double min = 0.0) const {
-        if (const json* v = find(object, key)) {
-            if (!v->is_number()) fail(path + "." + key, "expected a number");
-            double value = v->get<double>();
-            if (value < min) fail(path + "." + key, "must not be below " + std::to_string(min));
-            out = value;
-        }
-    }
-    void integer(const json& object, const std::string& key, const std::string& path, int& out, int min = 0) const {
-        if (const json* v = find(object, key)) {
-            if (!v->is_number_integer()) fail(path + "." + key, "expected a whole number");
-            int value = v->get<int>();
-            if (value < min) fail(path + "." + key, "must not be below " + std::to_string(min));
-            out = value;
-        }
-    }
-    void boolean(const json& object, const std::string& key, const std::string& path, bool& out) const {
-        if (const json* v = find(object, key)) {
-            if (!v->is_boolean()) fail(path + "." + key, "expected true or false");
-            out = v->get<bool>();
-        }
-    }
-    void text(const json& object, const std::string& key, const std::string& path, std::string& out) const {
-        if (const json* v = find(object, key)) {
-            if (!v->is_string()) fail(path + "." + key, "expected a text");
-            out = v->get<std::string>();
-        }
-    }
-    const json* object(const json& parent, const std::string& key, const std::string& path) const {
-        const json* v = find(parent, key);
-        if (v && !v->is_object()) fail(path + "." + key, "expected an object");
-        return v;
-    }
-    AdFormat format(const std::string& name, const std::string& path) const {
-        auto f = AdFormatFromString(name);
-        if (!f) fail(path + "." + name, "unknown ad format (banner, mrec, interstitial, rewarded, rewarded_interstitial, app_open)");
-        return *f;
-    }
-
-private:
-    std::string file_;
-};
-
-template <class Enum>
-Enum pick(const FieldReader& r, const std::string& path, const std::string& value, std::initializer_list<std::pair<const char*, Enum>> choices) {
-    std::string names;
-    for (auto& [name, e] : choices) {
-        if (value == name) return e;
-        names += (names.empty() ? "" : ", ") + std::string(name);
-    }
-    r.fail(path, "unknown value \"" + value + "\" (" + names + ")");
+// The format a key of a per-format object names ("fill": {"banner": true}).
+AdFormat formatOf(const std::string& key, const engine::ContentValue& value) {
+    auto format = AdFormatFromString(key);
+    if (!format) value.Fail("unknown ad format (banner, mrec, interstitial, rewarded, rewarded_interstitial, app_open)");
+    return *format;
 }
 
-void parseAdmob(const FieldReader& r, const json& a, SimulationSettings& s) {
-    const std::string p = "admob";
-    r.number(a, "initLatencySeconds", p, s.initLatencySeconds);
-    r.boolean(a, "initializeFails", p, s.initializeFails);
-    r.number(a, "loadLatencySeconds", p, s.loadLatencySeconds);
-    r.number(a, "closeEarlySeconds", p, s.closeEarlySeconds);
-    r.number(a, "leaveAfterSeconds", p, s.leaveAfterSeconds);
-    r.number(a, "backgroundSeconds", p, s.backgroundSeconds);
-    r.number(a, "bannerRefreshSeconds", p, s.bannerRefreshSeconds);
-    r.integer(a, "screenWidthDp", p, s.screenWidthDp, 1);
-    r.integer(a, "refuseLoadsAfterForeground", p, s.refuseLoadsAfterForeground);
-    if (const json* fill = r.object(a, "fill", p))
-        for (auto& [name, value] : fill->items()) {
-            AdFormat f = r.format(name, p + ".fill");
-            r.boolean(*fill, name, p + ".fill", s.fill[f]);
+// Counts of loads and widths: never negative, and far below where an int would wrap.
+constexpr engine::IntRange kCount{.min = 0, .max = 1000000};
+
+void parseAdmob(const engine::ContentObject& a, SimulationSettings& s) {
+    a.OptionalSeconds("initLatencySeconds", s.initLatencySeconds);
+    a.OptionalBool("initializeFails", s.initializeFails);
+    a.OptionalSeconds("loadLatencySeconds", s.loadLatencySeconds);
+    a.OptionalSeconds("closeEarlySeconds", s.closeEarlySeconds);
+    a.OptionalSeconds("leaveAfterSeconds", s.leaveAfterSeconds);
+    a.OptionalSeconds("backgroundSeconds", s.backgroundSeconds);
+    a.OptionalSeconds("bannerRefreshSeconds", s.bannerRefreshSeconds);
+    a.OptionalInt("screenWidthDp", s.screenWidthDp, {.min = 1, .max = 100000});
+    a.OptionalInt("refuseLoadsAfterForeground", s.refuseLoadsAfterForeground, kCount);
+    if (auto fill = a.OptionalObject("fill"))
+        for (const auto& [name, value] : fill->Members()) s.fill[formatOf(name, value)] = value.Bool();
+    if (auto watch = a.OptionalObject("watchSeconds"))
+        for (const auto& [name, value] : watch->Members()) s.watchSeconds[formatOf(name, value)] = value.Seconds();
+    if (auto paid = a.OptionalObject("paid"))
+        for (const auto& [name, value] : paid->Members()) {
+            AdValue& v = s.paid[formatOf(name, value)];
+            const engine::ContentObject fields = value.Object();
+            // Micros of the currency; a trillion is a million units for one impression.
+            fields.OptionalInt64("valueMicros", v.value, {.min = 0, .max = 1000000000000});
+            fields.OptionalChoice("precision", v.precision, kPrecisions);
+            fields.OptionalString("currency", v.currencyCode);
         }
-    if (const json* watch = r.object(a, "watchSeconds", p))
-        for (auto& [name, value] : watch->items()) {
-            AdFormat f = r.format(name, p + ".watchSeconds");
-            r.number(*watch, name, p + ".watchSeconds", s.watchSeconds[f]);
-        }
-    if (const json* paid = r.object(a, "paid", p))
-        for (auto& [name, value] : paid->items()) {
-            AdFormat f = r.format(name, p + ".paid");
-            const std::string fp = p + ".paid." + name;
-            if (!value.is_object()) r.fail(fp, "expected an object");
-            AdValue& v = s.paid[f];
-            int micros = int(v.value);
-            r.integer(value, "valueMicros", fp, micros);
-            v.value = micros;
-            std::string precision = ToString(v.precision);
-            r.text(value, "precision", fp, precision);
-            v.precision = pick<AdValue::PrecisionType>(r, fp + ".precision", precision,
-                {{"Unknown", AdValue::PrecisionType::Unknown}, {"Estimated", AdValue::PrecisionType::Estimated},
-                 {"PublisherProvided", AdValue::PrecisionType::PublisherProvided}, {"Precise", AdValue::PrecisionType::Precise}});
-            r.text(value, "currency", fp, v.currencyCode);
-        }
-    if (const json* reward = r.object(a, "reward", p)) {
-        r.text(*reward, "type", p + ".reward", s.reward.type);
-        r.number(*reward, "amount", p + ".reward", s.reward.amount);
+    if (auto reward = a.OptionalObject("reward")) {
+        reward->OptionalString("type", s.reward.type);
+        reward->OptionalNumber("amount", s.reward.amount, {.min = 0, .max = 1e9});
     }
-    std::string player;
-    r.text(a, "player", p, player);
-    if (!player.empty())
-        s.player = pick<PlayerBehaviour>(r, p + ".player", player,
-            {{"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp}});
-    if (const json* faults = r.object(a, "faults", p)) {
-        const std::string fp = p + ".faults";
-        r.boolean(*faults, "rewardAfterClose", fp, s.faults.rewardAfterClose);
-        r.boolean(*faults, "noReward", fp, s.faults.noReward);
-        r.boolean(*faults, "doubleCallback", fp, s.faults.doubleCallback);
-        r.boolean(*faults, "loseCloseOnLeave", fp, s.faults.loseCloseOnLeave);
-        r.boolean(*faults, "refuseAfterBackground", fp, s.faults.refuseAfterBackground);
+    a.OptionalChoice("player", s.player, kPlayers);
+    if (auto faults = a.OptionalObject("faults")) {
+        faults->OptionalBool("rewardAfterClose", s.faults.rewardAfterClose);
+        faults->OptionalBool("noReward", s.faults.noReward);
+        faults->OptionalBool("doubleCallback", s.faults.doubleCallback);
+        faults->OptionalBool("loseCloseOnLeave", s.faults.loseCloseOnLeave);
+        faults->OptionalBool("refuseAfterBackground", s.faults.refuseAfterBackground);
     }
-    if (const json* adapters = r.find(a, "adapters")) {
-        if (!adapters->is_array()) r.fail(p + ".adapters", "expected a list");
+    if (auto adapters = a.OptionalArray("adapters")) {
         s.adapters.clear();
-        for (size_t i = 0; i < adapters->size(); ++i) {
-            const json& entry = (*adapters)[i];
-            const std::string ap = p + ".adapters[" + std::to_string(i) + "]";
-            if (!entry.is_object()) r.fail(ap, "expected an object");
-            std::string name, state = "ready";
+        for (const auto& entry : *adapters) {
+            const engine::ContentObject fields = entry.Object();
             AdapterStatus status;
-            r.text(entry, "name", ap, name);
-            if (name.empty()) r.fail(ap + ".name", "missing");
-            r.text(entry, "state", ap, state);
-            status.InitializationState = pick<AdapterStatus::State>(r, ap + ".state", state, {{"ready", AdapterStatus::State::Ready}, {"not-ready", AdapterStatus::State::NotReady}});
-            r.text(entry, "description", ap, status.Description);
-            r.integer(entry, "latencyMs", ap, status.Latency);
+            const std::string name = fields.String("name", {.allowEmpty = false});
+            fields.OptionalChoice("state", status.InitializationState, kAdapterStates);
+            fields.OptionalString("description", status.Description);
+            fields.OptionalInt("latencyMs", status.Latency, {.min = 0, .max = 86400000});
             s.adapters[name] = status;
         }
     }
-    if (const json* consent = r.object(a, "consent", p)) {
-        const std::string cp = p + ".consent";
+    if (auto consent = a.OptionalObject("consent")) {
         ConsentSettings& c = s.consent;
-        std::string geography, answer;
-        r.text(*consent, "geography", cp, geography);
-        if (!geography.empty())
-            c.geography = pick<DebugGeography>(r, cp + ".geography", geography,
-                {{"EEA", DebugGeography::EEA}, {"RegulatedUSState", DebugGeography::RegulatedUSState}, {"Other", DebugGeography::Other}});
-        if (const json* required = r.find(*consent, "formRequired")) {
-            if (!required->is_boolean()) r.fail(cp + ".formRequired", "expected true, false or null");
-            c.formRequired = required->get<bool>();
-        }
-        r.text(*consent, "answer", cp, answer);
-        if (!answer.empty())
-            c.answer = pick<ConsentAnswer>(r, cp + ".answer", answer,
-                {{"accept", ConsentAnswer::Accept}, {"decline", ConsentAnswer::Decline}, {"dismiss", ConsentAnswer::Dismiss}, {"form-error", ConsentAnswer::FormError}});
-        r.boolean(*consent, "updateFails", cp, c.updateFails);
-        r.number(*consent, "updateLatencySeconds", cp, c.updateLatencySeconds);
-        r.number(*consent, "formSeconds", cp, c.formSeconds);
+        consent->OptionalChoice("geography", c.geography, kGeographies);
+        if (auto required = consent->OptionalField("formRequired")) c.formRequired = required->Bool();
+        consent->OptionalChoice("answer", c.answer, kAnswers);
+        consent->OptionalBool("updateFails", c.updateFails);
+        consent->OptionalSeconds("updateLatencySeconds", c.updateLatencySeconds);
+        consent->OptionalSeconds("formSeconds", c.formSeconds);
     }
 }
 
@@ -226,26 +154,10 @@ namespace {
 
 // Reads `file` into `parsed`; an empty string or the error naming the file and the field.
 std::string parseFile(const std::filesystem::path& file, SimulationSettings& parsed) {
-    const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) return name + ": cannot be read";
-    json document;
-    try {
-        document = json::parse(in);
-    } catch (const json::parse_error& e) {
-        return name + ": not valid JSON (" + e.what() + ")";
-    }
-    FieldReader reader(name);
+    std::string error;
     parsed = builtIn();
-    try {
-        if (!document.is_object()) reader.fail("(top)", "expected an object");
-        const json* admob = reader.object(document, "admob", "(top)");
-        if (!admob) reader.fail("admob", "missing");
-        parseAdmob(reader, *admob, parsed);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
+    engine::ReadContentFile(file, [&](const engine::ContentObject& root) { parseAdmob(root.Object("admob"), parsed); }, error);
+    return error;
 }
 
 }  // namespace

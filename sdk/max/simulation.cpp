@@ -3,7 +3,10 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/application.h"
+#include "engine/content/content_reader.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "sdk/max/runtime.h"
@@ -38,88 +41,45 @@ bool& defaultsChecked() {
     return value;
 }
 
-[[noreturn]] void fail(const std::string& file, const std::string& path, const std::string& what) {
-    throw std::runtime_error(file + ": " + path + ": " + what);
+constexpr engine::ContentChoice<PlayerBehaviour> kPlayers[] = {
+    {"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp}};
+
+// The format a key of a per-format object names ("fill": {"banner": true}).
+AdFormat formatOf(const std::string& key, const engine::ContentValue& value) {
+    auto format = AdFormatFromString(key);
+    if (!format) value.Fail("unknown ad format (banner, mrec, interstitial, rewarded, app_open)");
+    return *format;
 }
 
-const json* find(const json& object, const std::string& key) {
-    auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-void number(const std::string& file, const json& o, const std::string& key, const std::string& path, double& out) {
-    if (const json* v = find(o, key)) {
-        if (!v->is_number() || v->get<double>() < 0) fail(file, path + "." + key, "expected a number, 0 or more");
-        out = v->get<double>();
+void parseMax(const engine::ContentObject& m, SimulationSettings& s) {
+    m.OptionalSeconds("initLatencySeconds", s.initLatencySeconds);
+    m.OptionalBool("initializeFails", s.initializeFails);
+    m.OptionalSeconds("loadLatencySeconds", s.loadLatencySeconds);
+    m.OptionalSeconds("closeEarlySeconds", s.closeEarlySeconds);
+    m.OptionalSeconds("leaveAfterSeconds", s.leaveAfterSeconds);
+    m.OptionalSeconds("backgroundSeconds", s.backgroundSeconds);
+    m.OptionalSeconds("bannerRefreshSeconds", s.bannerRefreshSeconds);
+    m.OptionalString("networkName", s.networkName);
+    // Loads still refused after a trip to the background: a count, far below where an int wraps.
+    m.OptionalInt("refuseLoadsAfterForeground", s.refuseLoadsAfterForeground, {.min = 0, .max = 1000000});
+    if (auto fill = m.OptionalObject("fill"))
+        for (const auto& [name, value] : fill->Members()) s.fill[formatOf(name, value)] = value.Bool();
+    if (auto watch = m.OptionalObject("watchSeconds"))
+        for (const auto& [name, value] : watch->Members()) s.watchSeconds[formatOf(name, value)] = value.Seconds();
+    if (auto revenue = m.OptionalObject("revenueUsd"))
+        for (const auto& [name, value] : revenue->Members())
+            s.revenueUsd[formatOf(name, value)] = value.Number({.min = 0, .max = 1000});  // US dollars per impression
+    if (auto reward = m.OptionalObject("reward")) {
+        reward->OptionalString("label", s.reward.label);
+        reward->OptionalInt("amount", s.reward.amount, {.min = 0, .max = 1000000000});
     }
-}
-
-void boolean(const std::string& file, const json& o, const std::string& key, const std::string& path, bool& out) {
-    if (const json* v = find(o, key)) {
-        if (!v->is_boolean()) fail(file, path + "." + key, "expected true or false");
-        out = v->get<bool>();
-    }
-}
-
-void text(const std::string& file, const json& o, const std::string& key, const std::string& path, std::string& out) {
-    if (const json* v = find(o, key)) {
-        if (!v->is_string()) fail(file, path + "." + key, "expected a text");
-        out = v->get<std::string>();
-    }
-}
-
-const json* object(const std::string& file, const json& o, const std::string& key, const std::string& path) {
-    const json* v = find(o, key);
-    if (v && !v->is_object()) fail(file, path + "." + key, "expected an object");
-    return v;
-}
-
-AdFormat format(const std::string& file, const std::string& name, const std::string& path) {
-    auto f = AdFormatFromString(name);
-    if (!f) fail(file, path + "." + name, "unknown ad format (banner, mrec, interstitial, rewarded, app_open)");
-    return *f;
-}
-
-void parseMax(const std::string& file, const json& m, SimulationSettings& s) {
-    const std::string p = "max";
-    number(file, m, "initLatencySeconds", p, s.initLatencySeconds);
-    boolean(file, m, "initializeFails", p, s.initializeFails);
-    number(file, m, "loadLatencySeconds", p, s.loadLatencySeconds);
-    number(file, m, "closeEarlySeconds", p, s.closeEarlySeconds);
-    number(file, m, "leaveAfterSeconds", p, s.leaveAfterSeconds);
-    number(file, m, "backgroundSeconds", p, s.backgroundSeconds);
-    number(file, m, "bannerRefreshSeconds", p, s.bannerRefreshSeconds);
-    text(file, m, "networkName", p, s.networkName);
-    if (const json* v = find(m, "refuseLoadsAfterForeground")) {
-        if (!v->is_number_integer() || v->get<int>() < 0) fail(file, p + ".refuseLoadsAfterForeground", "expected a whole number, 0 or more");
-        s.refuseLoadsAfterForeground = v->get<int>();
-    }
-    if (const json* fill = object(file, m, "fill", p))
-        for (auto& [name, value] : fill->items()) boolean(file, *fill, name, p + ".fill", s.fill[format(file, name, p + ".fill")]);
-    if (const json* watch = object(file, m, "watchSeconds", p))
-        for (auto& [name, value] : watch->items()) number(file, *watch, name, p + ".watchSeconds", s.watchSeconds[format(file, name, p + ".watchSeconds")]);
-    if (const json* revenue = object(file, m, "revenueUsd", p))
-        for (auto& [name, value] : revenue->items()) number(file, *revenue, name, p + ".revenueUsd", s.revenueUsd[format(file, name, p + ".revenueUsd")]);
-    if (const json* reward = object(file, m, "reward", p)) {
-        text(file, *reward, "label", p + ".reward", s.reward.label);
-        if (const json* amount = find(*reward, "amount")) {
-            if (!amount->is_number_integer()) fail(file, p + ".reward.amount", "expected a whole number");
-            s.reward.amount = amount->get<int>();
-        }
-    }
-    std::string player;
-    text(file, m, "player", p, player);
-    if (player == "watch") s.player = PlayerBehaviour::WatchToEnd;
-    else if (player == "close-early") s.player = PlayerBehaviour::CloseEarly;
-    else if (player == "leave") s.player = PlayerBehaviour::LeaveApp;
-    else if (!player.empty()) fail(file, p + ".player", "unknown value \"" + player + "\" (watch, close-early, leave)");
-    if (const json* faults = object(file, m, "faults", p)) {
-        const std::string fp = p + ".faults";
-        boolean(file, *faults, "rewardAfterClose", fp, s.faults.rewardAfterClose);
-        boolean(file, *faults, "noReward", fp, s.faults.noReward);
-        boolean(file, *faults, "doubleCallback", fp, s.faults.doubleCallback);
-        boolean(file, *faults, "loseCloseOnLeave", fp, s.faults.loseCloseOnLeave);
-        boolean(file, *faults, "refuseAfterBackground", fp, s.faults.refuseAfterBackground);
+    m.OptionalChoice("player", s.player, kPlayers);
+    if (auto faults = m.OptionalObject("faults")) {
+        faults->OptionalBool("rewardAfterClose", s.faults.rewardAfterClose);
+        faults->OptionalBool("noReward", s.faults.noReward);
+        faults->OptionalBool("doubleCallback", s.faults.doubleCallback);
+        faults->OptionalBool("loseCloseOnLeave", s.faults.loseCloseOnLeave);
+        faults->OptionalBool("refuseAfterBackground", s.faults.refuseAfterBackground);
     }
 }
 
@@ -164,25 +124,10 @@ namespace {
 
 // Reads `file` into `parsed`; an empty string or the error naming the file and the field.
 std::string parseFile(const std::filesystem::path& file, SimulationSettings& parsed) {
-    const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) return name + ": cannot be read";
-    json document;
-    try {
-        document = json::parse(in);
-    } catch (const json::parse_error& e) {
-        return name + ": not valid JSON (" + e.what() + ")";
-    }
+    std::string error;
     parsed = builtIn();
-    try {
-        if (!document.is_object()) fail(name, "(top)", "expected an object");
-        const json* m = object(name, document, "max", "(top)");
-        if (!m) fail(name, "max", "missing");
-        parseMax(name, *m, parsed);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
+    engine::ReadContentFile(file, [&](const engine::ContentObject& root) { parseMax(root.Object("max"), parsed); }, error);
+    return error;
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 #include "sdk/firebase/app/firebase_app.h"
 
 #include <cctype>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/content/content_reader.h"
 #include "engine/log.h"
 #include "engine/process_state.h"
 
@@ -95,35 +93,22 @@ DependencyStatus FirebaseApp::LastDependencyStatus() { return runtime().lastStat
 
 namespace {
 
+// Reads the "app" section of `file` into `parsed`; an empty string or the error naming the file and the field.
 std::string parseFile(const std::filesystem::path& file, AppSettings& parsed) {
-    const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) return name + ": cannot be read";
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return name + ": not valid JSON (" + e.what() + ")";
-    }
-    if (!document.is_object()) return name + ": expected an object";
-    auto app = document.find("app");
-    if (app == document.end() || !app->is_object()) return name + ": app: missing or not an object";
+    std::string error;
     parsed = AppSettings{};
-    if (auto status = app->find("dependencyStatus"); status != app->end()) {
-        if (!status->is_string()) return name + ": app.dependencyStatus: expected a text";
-        auto value = DependencyStatusFromString(status->get<std::string>());
-        if (!value) return name + ": app.dependencyStatus: unknown status \"" + status->get<std::string>() + "\"";
-        parsed.dependencyStatus = *value;
-    }
-    if (auto latency = app->find("checkLatencySeconds"); latency != app->end()) {
-        if (!latency->is_number() || latency->get<double>() < 0) return name + ": app.checkLatencySeconds: expected a number of seconds, 0 or more";
-        parsed.checkLatencySeconds = latency->get<double>();
-    }
-    if (auto throws = app->find("checkThrows"); throws != app->end()) {
-        if (!throws->is_boolean()) return name + ": app.checkThrows: expected true or false";
-        parsed.checkThrows = throws->get<bool>();
-    }
-    return {};
+    engine::ReadContentFile(file, [&](const engine::ContentObject& root) {
+        const engine::ContentObject app = root.Object("app");
+        if (auto status = app.OptionalField("dependencyStatus")) {
+            const std::string name = status->String();
+            auto value = DependencyStatusFromString(name);
+            if (!value) status->Fail("unknown status \"" + name + "\"");
+            parsed.dependencyStatus = *value;
+        }
+        app.OptionalSeconds("checkLatencySeconds", parsed.checkLatencySeconds);
+        app.OptionalBool("checkThrows", parsed.checkThrows);
+    }, error);
+    return error;
 }
 
 }  // namespace

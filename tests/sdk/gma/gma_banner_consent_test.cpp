@@ -251,10 +251,10 @@ TEST_F(GmaTest, ABadDefaultsFileIsRefusedNamingTheFileAndTheField) {
     const Case cases[] = {
         {R"({"admob": {"fill": {"banner": "yes"}}})", "admob.fill.banner: expected true or false"},
         {R"({"admob": {"fill": {"video": true}}})", "admob.fill.video: unknown ad format"},
-        {R"({"admob": {"loadLatencySeconds": -1}})", "admob.loadLatencySeconds: must not be below"},
-        {R"({"admob": {"consent": {"answer": "maybe"}}})", "admob.consent.answer: unknown value \"maybe\""},
+        {R"({"admob": {"loadLatencySeconds": -1}})", "admob.loadLatencySeconds: expected seconds from 0 to 86400, got -1"},
+        {R"({"admob": {"consent": {"answer": "maybe"}}})", "admob.consent.answer: expected one of accept, decline, dismiss, form-error, got \"maybe\""},
         {R"({"admob": {"paid": {"banner": {"valueMicros": 1.5}}}})", "admob.paid.banner.valueMicros: expected a whole number"},
-        {R"({"max": {}})", "admob: missing"},
+        {R"({"max": {}})", "admob: is missing"},
         {R"({"admob": )", "not valid JSON"},
     };
     const double before = Simulation::Defaults().loadLatencySeconds;
