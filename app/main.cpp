@@ -2,7 +2,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/commands/command_groups.h"
 #include "app/desktop/desktop_front_end.h"
 #include "app/options.h"
 #include "app/script_driver.h"
@@ -27,13 +26,6 @@ void registerEngineOperations() {
     engine::Operations::RegisterStatic("SceneManager.LoadScene", 1, [](const engine::OperationArgs& args) {
         if (!engine::SceneManager::LoadScene(args[0])) throw std::invalid_argument("no scene \"" + args[0] + "\" in the build list");
     });
-}
-
-void registerCommandGroups() {
-    RegisterAdsScriptCommands();
-    RegisterFirebaseScriptCommands();
-    RegisterMessagingScriptCommands();
-    RegisterRemoteScriptCommands();
 }
 
 // The screen with its numbers blanked, so a running percentage does not count as a new screen.
@@ -127,7 +119,6 @@ int main(int argc, char** argv) {
     if (options->remoteConfigTemplate)
         sdk::firebase::RemoteConfigSimulation::SetTemplateFile(options->remoteConfigTemplate->string());
 
-    registerCommandGroups();
     registerEngineOperations();
     Tolvek::Events::EventBusUtil::Initialize();
     scenes::RegisterBuildList();

@@ -1,6 +1,8 @@
 // Reads the UI state of the loaded scenes.
 #include "app/ui_snapshot.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/ui.h"

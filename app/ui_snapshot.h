@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // {"scene": ..., "texts": [{"name","text"}], "buttons": [{"name","interactable"}], "bars": [{"name","fill"}]}
 nlohmann::json UiSnapshot();

@@ -1,11 +1,15 @@
 // Play-script commands `ads ...`: steer the simulated AdMob and MAX networks and read their state.
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/command_groups.h"
 #include "engine/application.h"
-#include "engine/script_commands.h"
+#include "app/script_commands.h"
+#include "app/script_words.h"
 #include "sdk/gma/simulation.h"
 #include "sdk/max/simulation.h"
 
@@ -22,13 +26,6 @@ constexpr const char* kUsage =
     "ads memory MB | ads language NAME | ads consent required|not-required|accept|decline|dismiss|form-error|region EEA|RegulatedUSState|Other | "
     "ads click | ads defaults | ads state";
 
-bool ParseNumber(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && out >= 0;
-}
-
-std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
 
 std::string OnOff(const Words& w, size_t i, const std::string& command, bool& out) {
     if (w.size() <= i) return command + ": expected on or off";
@@ -60,12 +57,6 @@ std::string Formats(const Words& w, size_t i, const std::string& command, bool n
     return "";
 }
 
-std::string Rest(const Words& w, size_t from) {
-    std::string text;
-    for (size_t i = from; i < w.size(); ++i) text += (i > from ? " " : "") + w[i];
-    return text;
-}
-
 std::string Fill(const Words& w) {
     bool admob = false, maxNet = false, on = false;
     gma::AdFormat gf{};
@@ -85,7 +76,7 @@ std::string NextLoadError(const Words& w) {
     max::AdFormat mf{};
     if (auto e = Networks(w, 1, "ads next-load-error", false, admob, maxNet); !e.empty()) return e;
     if (auto e = Formats(w, 2, "ads next-load-error", admob, maxNet, gf, mf); !e.empty()) return e;
-    std::string text = Rest(w, 3);
+    std::string text = JoinWords(w, 3);
     if (text.empty()) return "ads next-load-error: expected the error text";
     if (admob) gma::Simulation::SetNextLoadError(gf, text);
     else max::Simulation::SetNextLoadError(mf, text);
@@ -177,20 +168,22 @@ std::string Ads(const Words& w, nlohmann::json& reply) {
     if (sub == "consent") return Consent(w);
     if (sub == "latency") {
         double seconds = 0;
-        if (w.size() != 2 || !ParseNumber(w[1], seconds)) return "ads latency: expected seconds, 0 or more" + (w.size() > 1 ? ", not " + Quoted(w[1]) : "");
+        if (w.size() != 2) return "ads latency: expected seconds, 0 or more";
+        if (auto e = ReadNumber(w[1], kScriptSeconds, seconds); !e.empty()) return "ads latency: " + e;
         gma::Simulation::settings.loadLatencySeconds = seconds;
         max::Simulation::settings.loadLatencySeconds = seconds;
         return "";
     }
     if (sub == "memory") {
-        double mb = 0;
-        if (w.size() != 2 || !ParseNumber(w[1], mb)) return "ads memory: expected megabytes" + (w.size() > 1 ? ", not " + Quoted(w[1]) : "");
+        int64_t mb = 0;
+        if (w.size() != 2) return "ads memory: expected megabytes";
+        if (auto e = ReadWhole(w[1], 0, std::numeric_limits<int>::max(), "MB", mb); !e.empty()) return "ads memory: " + e;
         engine::Application::systemMemorySize = int(mb);
         return "";
     }
     if (sub == "language") {
         if (w.size() < 2) return "ads language: expected a language name (English, Polish, ...)";
-        engine::Application::systemLanguage = Rest(w, 1);
+        engine::Application::systemLanguage = JoinWords(w, 1);
         return "";
     }
     if (sub == "click") {
@@ -214,4 +207,6 @@ std::string Ads(const Words& w, nlohmann::json& reply) {
 
 }  // namespace
 
-void RegisterAdsScriptCommands() { engine::ScriptCommands::Register("ads", Ads, kUsage); }
+void RegisterAdsScriptCommands(CommandTable& table) {
+    table.Add("ads", kUsage, [](const Words& w, CommandResult& r) { return Ads(w, r.fields); });
+}

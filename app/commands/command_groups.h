@@ -1,7 +1,18 @@
-// The play-script command groups of the layers above the engine; the driver registers them all.
+// The play-script commands, one registration call per group; the driver adds them all to its table.
 #pragma once
 
-void RegisterAdsScriptCommands();       // `ads ...`: steer the simulated ad networks
-void RegisterFirebaseScriptCommands();  // `firebase ...`: steer Firebase app, analytics, messaging
-void RegisterRemoteScriptCommands();    // `remote ...`: steer remote configuration fetches
-void RegisterMessagingScriptCommands(); // `firebase messaging ...`: steer Cloud Messaging and permissions
+class CommandTable;
+struct ScriptSession;
+
+// frames, wait, until-scene, until-text, click, call, pref, net, app, clock, timescale, expect-scene,
+// expect-text, expect-no-text, expect-pref, expect-active, expect-inactive, expect-log, expect-no-log,
+// ui, log
+void RegisterBuiltInCommands(CommandTable& table, ScriptSession& session);
+void RegisterStateCommands(CommandTable& table);      // `state`, `expect-state`: time, volume, screens
+void RegisterAdsScriptCommands(CommandTable& table);  // `ads ...`: steer the simulated ad networks
+void RegisterFirebaseScriptCommands(CommandTable& table);   // `firebase ...`: Firebase app and analytics
+void RegisterRemoteScriptCommands(CommandTable& table);     // `remote ...`: remote configuration fetches
+void RegisterMessagingScriptCommands(CommandTable& table);  // `firebase messaging ...`, `android ...`
+
+// Every group above. A new group adds its one call here.
+void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session);

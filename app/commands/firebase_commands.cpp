@@ -1,10 +1,14 @@
 // Play-script commands `firebase ...`: steer the Firebase dependency check and read analytics.
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/command_groups.h"
-#include "engine/script_commands.h"
+#include "app/script_commands.h"
+#include "app/script_words.h"
 #include "sdk/firebase/analytics/firebase_analytics.h"
 #include "sdk/firebase/app/firebase_app.h"
 
@@ -19,8 +23,6 @@ constexpr const char* kUsage =
     "unavailable-updaterequired|unavailable-updating|unavailable-other | firebase deps-latency SECONDS | "
     "firebase deps-throw on|off | firebase analytics [COUNT] | firebase event-count NAME";
 
-std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
-
 std::string Firebase(const Words& w, nlohmann::json& reply) {
     AppSimulation::EnsureDefaultsLoaded();
     if (w.empty()) return std::string("firebase: expected a command: ") + kUsage;
@@ -33,10 +35,9 @@ std::string Firebase(const Words& w, nlohmann::json& reply) {
         return "";
     }
     if (sub == "deps-latency") {
-        char* end = nullptr;
-        double seconds = w.size() == 2 ? std::strtod(w[1].c_str(), &end) : -1;
-        if (w.size() != 2 || end != w[1].c_str() + w[1].size() || seconds < 0)
-            return "firebase deps-latency: expected seconds, 0 or more" + (w.size() > 1 ? ", not " + Quoted(w[1]) : "");
+        double seconds = 0;
+        if (w.size() != 2) return "firebase deps-latency: expected seconds, 0 or more";
+        if (auto e = ReadNumber(w[1], kScriptSeconds, seconds); !e.empty()) return "firebase deps-latency: " + e;
         AppSimulation::settings.checkLatencySeconds = seconds;
         return "";
     }
@@ -49,9 +50,9 @@ std::string Firebase(const Words& w, nlohmann::json& reply) {
         size_t count = 10;
         if (w.size() > 2) return "firebase analytics: unexpected " + Quoted(w[2]);
         if (w.size() == 2) {
-            char* end = nullptr;
-            long n = std::strtol(w[1].c_str(), &end, 10);
-            if (end != w[1].c_str() + w[1].size() || n <= 0) return "firebase analytics: " + Quoted(w[1]) + " is not a count";
+            int64_t n = 0;
+            if (auto e = ReadWhole(w[1], 1, std::numeric_limits<int32_t>::max(), "events", n); !e.empty())
+                return "firebase analytics: " + e + " (a count)";
             count = size_t(n);
         }
         reply["events"] = AnalyticsSimulation::LastEvents(count);
@@ -69,4 +70,6 @@ std::string Firebase(const Words& w, nlohmann::json& reply) {
 
 }  // namespace
 
-void RegisterFirebaseScriptCommands() { engine::ScriptCommands::Register("firebase", Firebase, kUsage); }
+void RegisterFirebaseScriptCommands(CommandTable& table) {
+    table.Add("firebase", kUsage, [](const Words& w, CommandResult& r) { return Firebase(w, r.fields); });
+}

@@ -1,9 +1,11 @@
 // Play-script commands `firebase messaging ...` (Cloud Messaging) and `android ...` (permissions, intents).
-#include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/command_groups.h"
-#include "engine/script_commands.h"
+#include "app/script_commands.h"
+#include "app/script_words.h"
 #include "sdk/android/android.h"
 #include "sdk/firebase/messaging/messaging.h"
 
@@ -14,10 +16,11 @@ using sdk::firebase::MessagingError;
 using sdk::firebase::MessagingSimulation;
 using Words = std::vector<std::string>;
 
-bool ParseSeconds(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && out >= 0;
+// "" or the malformed-line error for `command SECONDS`.
+std::string ParseSeconds(const Words& w, const std::string& command, double& out) {
+    if (w.size() != 2) return command + ": expected a number of seconds";
+    if (auto e = ReadNumber(w[1], kScriptSeconds, out); !e.empty()) return command + ": " + e;
+    return "";
 }
 
 // complete | fail [ERROR] | cancel | never, for `subscribe` and `permission`.
@@ -76,8 +79,8 @@ std::string Messaging(const Words& w, nlohmann::json& reply) {
         return "";
     }
     if (sub == "latency") {
-        double seconds;
-        if (w.size() != 2 || !ParseSeconds(w[1], seconds)) return "firebase messaging latency: expected a number of seconds";
+        double seconds = 0;
+        if (auto e = ParseSeconds(w, "firebase messaging latency", seconds); !e.empty()) return e;
         MessagingSimulation::SetLatency(seconds);
         return "";
     }
@@ -115,8 +118,8 @@ std::string Android(const Words& w, nlohmann::json& reply) {
         return "";
     }
     if (sub == "delay") {
-        double seconds;
-        if (w.size() != 2 || !ParseSeconds(w[1], seconds)) return "android delay: expected a number of seconds";
+        double seconds = 0;
+        if (auto e = ParseSeconds(w, "android delay", seconds); !e.empty()) return e;
         AndroidSimulation::SetAnswerDelay(seconds);
         return "";
     }
@@ -142,13 +145,15 @@ std::string Android(const Words& w, nlohmann::json& reply) {
 
 }  // namespace
 
-void RegisterMessagingScriptCommands() {
-    engine::ScriptCommands::Register("firebase messaging", Messaging,
-                                     "firebase messaging token TOKEN|none | firebase messaging subscribe|permission "
-                                     "complete|fail [ERROR]|cancel|never | firebase messaging message FROM ID | "
-                                     "firebase messaging latency SECONDS | firebase messaging status | firebase messaging reset");
-    engine::ScriptCommands::Register("android", Android,
-                                     "android answer grant|deny|deny-forever|dismiss [PERMISSION] | android grant|revoke "
-                                     "PERMISSION | android delay SECONDS | android activity works|fails | android status | "
-                                     "android reset");
+void RegisterMessagingScriptCommands(CommandTable& table) {
+    table.Add("firebase messaging",
+              "firebase messaging token TOKEN|none | firebase messaging subscribe|permission "
+              "complete|fail [ERROR]|cancel|never | firebase messaging message FROM ID | "
+              "firebase messaging latency SECONDS | firebase messaging status | firebase messaging reset",
+              [](const Words& w, CommandResult& r) { return Messaging(w, r.fields); });
+    table.Add("android",
+              "android answer grant|deny|deny-forever|dismiss [PERMISSION] | android grant|revoke "
+              "PERMISSION | android delay SECONDS | android activity works|fails | android status | "
+              "android reset",
+              [](const Words& w, CommandResult& r) { return Android(w, r.fields); });
 }

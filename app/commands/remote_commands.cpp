@@ -1,11 +1,15 @@
 // Play-script commands `remote ...`: steer the simulated Remote Config service and read the records.
-#include <cstdlib>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands/command_groups.h"
+#include "app/script_commands.h"
+#include "app/script_words.h"
 #include "engine/application.h"
-#include "engine/script_commands.h"
 #include "game/services/firebase_remote_config_handler.h"
 #include "game/services/remote_config_text.h"
 #include "sdk/firebase/remote_config/remote_config.h"
@@ -18,26 +22,25 @@ using Words = std::vector<std::string>;
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
-bool ParseDouble(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
-}
-
-// far-past | far-future | +SECONDS (from the device clock now) | TICKS
-bool ParseEndTime(const std::string& text, int64_t& ticks) {
-    if (text == "far-past") ticks = std::numeric_limits<int64_t>::min();
-    else if (text == "far-future") ticks = std::numeric_limits<int64_t>::max();
-    else if (!text.empty() && text[0] == '+') {
-        double seconds;
-        if (!ParseDouble(text.substr(1), seconds)) return false;
-        ticks = engine::Application::NowTicks() + int64_t(seconds * double(kTicksPerSecond));
+// far-past | far-future | +SECONDS (from the device clock now) | TICKS. Returns "" or the reason.
+std::string ParseEndTime(const std::string& text, int64_t& ticks) {
+    constexpr int64_t kFarPast = std::numeric_limits<int64_t>::min(), kFarFuture = std::numeric_limits<int64_t>::max();
+    if (text == "far-past") {
+        ticks = kFarPast;
+    } else if (text == "far-future") {
+        ticks = kFarFuture;
+    } else if (!text.empty() && text[0] == '+') {
+        // Seconds from now, short of the far future so the end stays a time the clock can reach.
+        const int64_t now = engine::Application::NowTicks();
+        const double left = now < kFarFuture ? double(kFarFuture - now) / double(kTicksPerSecond) : 0.0;
+        double seconds = 0;
+        if (auto e = ReadNumber(text.substr(1), {0.0, std::floor(left * 0.999)}, seconds, text); !e.empty()) return e;
+        ticks = now + int64_t(seconds * double(kTicksPerSecond));
     } else {
-        char* end = nullptr;
-        ticks = std::strtoll(text.c_str(), &end, 10);
-        return !text.empty() && end == text.c_str() + text.size();
+        if (auto e = ReadWhole(text, kFarPast, kFarFuture, "", ticks); !e.empty())
+            return Quoted(text) + " is not far-past, far-future, +SECONDS or ticks";
     }
-    return true;
+    return "";
 }
 
 const char* StatusName(sdk::firebase::LastFetchStatus status) {
@@ -62,8 +65,9 @@ std::string SetOutcome(const Words& w, nlohmann::json& reply) {
     else if (what == "throttled") {
         outcome = Outcome::Throttled;
         end = engine::Application::NowTicks() + 3600 * kTicksPerSecond;  // an hour, the service's usual wait
-        if (w.size() > 2 && !ParseEndTime(w[2], end))
-            return "remote outcome throttled: \"" + w[2] + "\" is not far-past, far-future, +SECONDS or ticks";
+        if (w.size() > 2) {
+            if (auto e = ParseEndTime(w[2], end); !e.empty()) return "remote outcome throttled: " + e;
+        }
     } else {
         return "remote outcome: \"" + what + "\" is not success, failure, throttled, pending, never or unavailable";
     }
@@ -100,13 +104,12 @@ std::string Records(const Words& w, nlohmann::json& reply) {
         return "";
     }
     if (w.size() != 2) return "remote record: expected a key or an index";
-    char* end = nullptr;
-    long index = std::strtol(w[1].c_str(), &end, 10);
-    const bool byIndex = end == w[1].c_str() + w[1].size();
+    int64_t index = 0;
+    const bool byIndex = ReadWhole(w[1], 0, std::numeric_limits<int32_t>::max(), "", index).empty();
     for (size_t i = 0; i < handler->RemoteData.size(); ++i) {
         const auto& slot = handler->RemoteData[i];
         if (!slot) continue;
-        const bool match = byIndex ? long(i) == index : NormaliseKey(slot->key) == NormaliseKey(w[1]);
+        const bool match = byIndex ? int64_t(i) == index : NormaliseKey(slot->key) == NormaliseKey(w[1]);
         if (!match) continue;
         reply["key"] = slot->key;
         reply["value"] = slot->value;
@@ -118,17 +121,21 @@ std::string Records(const Words& w, nlohmann::json& reply) {
 
 }  // namespace
 
-void RegisterRemoteScriptCommands() {
-    engine::ScriptCommands::Register(
+void RegisterRemoteScriptCommands(CommandTable& table) {
+    table.Add(
         "remote",
-        [](const Words& w, nlohmann::json& reply) -> std::string {
+        "remote outcome success|failure|throttled [far-past|far-future|+SECONDS|TICKS]|pending|never|unavailable"
+        " | remote latency SECONDS | remote template FILE|default | remote status | remote record KEY|INDEX"
+        " | remote records | remote reset",
+        [](const Words& w, CommandResult& r) -> std::string {
+            nlohmann::json& reply = r.fields;
             if (w.empty()) return "remote: expected outcome, latency, template, status, record, records or reset";
             const std::string& sub = w[0];
             if (sub == "outcome") return SetOutcome(w, reply);
             if (sub == "latency") {
-                double seconds;
-                if (w.size() != 2 || !ParseDouble(w[1], seconds) || seconds < 0)
-                    return "remote latency: expected a number of seconds";
+                double seconds = 0;
+                if (w.size() != 2) return "remote latency: expected a number of seconds";
+                if (auto e = ReadNumber(w[1], kScriptSeconds, seconds); !e.empty()) return "remote latency: " + e;
                 RemoteConfigSimulation::SetLatency(seconds);
                 return "";
             }
@@ -145,8 +152,5 @@ void RegisterRemoteScriptCommands() {
                 return "";
             }
             return "remote: unknown \"" + sub + "\"";
-        },
-        "remote outcome success|failure|throttled [far-past|far-future|+SECONDS|TICKS]|pending|never|unavailable"
-        " | remote latency SECONDS | remote template FILE|default | remote status | remote record KEY|INDEX"
-        " | remote records | remote reset");
+        });
 }

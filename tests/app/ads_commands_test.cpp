@@ -3,12 +3,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/commands/command_groups.h"
+#include "app/script_commands.h"
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/script_commands.h"
 #include "sdk/firebase/analytics/firebase_analytics.h"
 #include "sdk/firebase/app/firebase_app.h"
 #include "sdk/gma/simulation.h"
@@ -32,8 +33,8 @@ class ScriptCommandsTest : public ::testing::Test {
 protected:
     ScriptCommandsTest() {
         engine::Debug::SetEchoToStderr(false);
-        RegisterAdsScriptCommands();
-        RegisterFirebaseScriptCommands();
+        RegisterAdsScriptCommands(table);
+        RegisterFirebaseScriptCommands(table);
         sdk::gma::Simulation::Reset();
         sdk::max::Simulation::Reset();
         sdk::firebase::AppSimulation::Reset();
@@ -43,13 +44,16 @@ protected:
     // Runs "group words..." and returns the error ("" on success).
     std::string run(const std::string& line) {
         auto words = Split(line);
-        const auto* group = engine::ScriptCommands::Find(words[0]);
-        if (!group) return "no group";
+        size_t used = 0;
+        const auto* command = table.Find(words, used);
+        if (!command) return "no group";
         reply = nlohmann::json::object();
-        return (*group)(std::vector<std::string>(words.begin() + 1, words.end()), reply);
+        CommandResult result(reply);
+        return command->handler(CommandWords(words.begin() + long(used), words.end()), result);
     }
 
     engine::Engine eng;
+    CommandTable table;
     nlohmann::json reply;
 };
 
