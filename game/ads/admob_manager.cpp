@@ -7,6 +7,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/operations.h"
+#include "engine/process_state.h"
 #include "game/ads/ads_controller.h"
 #include "game/services/firebase_remote_config_handler.h"
 #include "sdk/gma/banner_view.h"
@@ -178,3 +179,10 @@ void AdmobManager::RegisterOperations() {
     slot("DestroyAppOpenAd", &AdmobManager::DestroyAppOpenAd);
     plain("ShowAppOpenAtRemoteConfigUpdate", &AdmobManager::ShowAppOpenAtRemoteConfigUpdate);
 }
+
+namespace {
+// Nobody listens to a new engine's AdMob start-up yet.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.admob_manager", [] {
+    AdmobManager::OnAdmobInitialized.Clear();
+});
+}  // namespace

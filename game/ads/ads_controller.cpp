@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/process_state.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/ads/ad_revenue.h"
@@ -618,3 +619,14 @@ void AdsController::RegisterOperations() {
     slot("Test_ShowRewardedAd_Loading_All", &AdsController::Test_ShowRewardedAd_Loading_All);
     plain("scenechange", &AdsController::scenechange);
 }
+
+namespace {
+// A new engine starts without a controller, listeners or an app-open ad on screen.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.ads_controller", [] {
+    AdsController::Instance = {};
+    AdsController::FullScreenAd_Shown.Clear();
+    AdsController::FullScreenAd_Closed.Clear();
+    AdsController::OnInterstitialClosedAction.Clear();
+    AdsController::showingAppOpen = false;
+});
+}  // namespace

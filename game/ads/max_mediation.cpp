@@ -7,6 +7,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/operations.h"
+#include "engine/process_state.h"
 #include "game/ads/ad_revenue.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_controller.h"
@@ -465,3 +466,10 @@ void MaxMediation::RegisterOperations() {
     slot("ShowAppOpenAdIfAvailable", &MaxMediation::ShowAppOpenAdIfAvailable);
     plain("ShowDebugMediation", &MaxMediation::ShowDebugMediation);
 }
+
+namespace {
+// Nobody listens to a new engine's MAX start-up yet.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.max_mediation", [] {
+    MaxMediation::OnMaxInitialized.Clear();
+});
+}  // namespace

@@ -2,6 +2,7 @@
 #include "game/core/att_acess.h"
 
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/core/att_permission_request.h"
@@ -31,3 +32,11 @@ void ATTAcess::Update() {
                            sdk::tracking::ToString(status) + ") Splash Loading");
     }
 }
+
+namespace {
+// The tracking answer of one run, and its listeners, do not reach the next engine.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.att_permission_request", [] {
+    AttPermissionRequest::OnAttUpdated.Clear();
+    AttPermissionRequest::AuthorizationDenied = false;
+});
+}  // namespace

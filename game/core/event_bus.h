@@ -121,10 +121,8 @@ public:
 private:
     friend struct EventBusType;
 
-    static void Clear() {
-        engine::Debug::Log(std::string("Clearing ") + EventTypeName<T>::value + " bindings");
-        bindings.clear();
-    }
+    // Silent: EventBusUtil::ClearAllBuses says which bus it clears; the process reset says nothing.
+    static void Clear() { bindings.clear(); }
     static bool contains(const Binding& binding) { return std::find(bindings.begin(), bindings.end(), binding) != bindings.end(); }
 
     static inline std::vector<Binding> bindings;

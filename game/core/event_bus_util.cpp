@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 namespace Tolvek::Events {
 
@@ -24,8 +25,18 @@ std::vector<EventBusType> EventBusUtil::InitializeAllBuses() {
 
 void EventBusUtil::ClearAllBuses() {
     engine::Debug::Log("Clearing all buses...");
-    for (const EventBusType& busType : eventBusTypes_)
+    for (const EventBusType& busType : eventBusTypes_) {
+        engine::Debug::Log("Clearing " + busType.eventName + " bindings");
         if (busType.clear) busType.clear();
+    }
 }
 
 }  // namespace Tolvek::Events
+
+namespace {
+// Bindings of one run's components never reach the next engine (its world is gone without their OnDisable).
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.event_buses", [] {
+    for (const Tolvek::Events::EventBusType& busType : Tolvek::Events::EventBusUtil::EventBusTypes())
+        if (busType.clear) busType.clear();
+});
+}  // namespace

@@ -1,9 +1,11 @@
 // Singleton bases of the maker's library: one instance per T, looked up, created, or kept across scenes.
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "engine/game_object.h"
+#include "engine/process_state.h"
 #include "engine/ref.h"
 
 namespace Tolvek::Singleton {
@@ -30,6 +32,16 @@ engine::Ref<T> LookUpOrCreate(engine::Ref<T>& instance, bool applicationIsQuitti
     return instance;
 }
 
+// Registers the reset of one T's two statics: a new engine forgets the instance and the quitting
+// flag, which stay as they are across the scene changes of a run.
+template <class T>
+bool RegisterReset(engine::Ref<T>& instance, bool& applicationIsQuitting) {
+    return engine::RegisterProcessReset(std::string("singleton.") + SingletonTypeName<T>::value, [&instance, &applicationIsQuitting] {
+        instance = {};
+        applicationIsQuitting = false;
+    });
+}
+
 }  // namespace detail
 
 // One instance per T, looked up on demand; duplicates are neither removed nor made persistent.
@@ -39,7 +51,10 @@ class Singleton : public engine::Component {
 public:
     // The instance, or absent after the quit notification. A destroyed instance counts as absent,
     // so the next call looks it up (or creates it) anew.
-    static engine::Ref<T> GetInstance() { return detail::LookUpOrCreate<T>(instance, m_applicationIsQuitting); }
+    static engine::Ref<T> GetInstance() {
+        (void)processReset_;
+        return detail::LookUpOrCreate<T>(instance, m_applicationIsQuitting);
+    }
 
     // Final so that no subclass can lose the quit rule; subclasses use OnSingletonApplicationQuit.
     void OnApplicationQuit() final {
@@ -51,9 +66,13 @@ protected:
     virtual void OnSingletonApplicationQuit() {}
 
     static inline engine::Ref<T> instance;
-    // Set when the application begins to quit and never reset, so no caller reaches a service that
-    // is being torn down.
+    // Set when the application begins to quit and never reset within a run, so no caller reaches a
+    // service that is being torn down; a new engine (a new run) starts it false again.
     static inline bool m_applicationIsQuitting = false;
+
+private:
+    // Registered the first time a T is looked up; named after T's type.
+    static inline const bool processReset_ = detail::RegisterReset<T>(instance, m_applicationIsQuitting);
 };
 
 // One instance per T that survives every scene change: the first T created (or found by
@@ -63,12 +82,16 @@ protected:
 template <class T>
 class SingletonPresistent : public engine::Component {
 public:
-    static engine::Ref<T> GetInstance() { return detail::LookUpOrCreate<T>(instance, m_applicationIsQuitting); }
+    static engine::Ref<T> GetInstance() {
+        (void)processReset_;
+        return detail::LookUpOrCreate<T>(instance, m_applicationIsQuitting);
+    }
 
     // The creation step. Final, so that a subclass cannot skip the instance rule by forgetting to
     // call the base; a duplicate never reaches OnSingletonAwake.
     void Awake() final {
         static_assert(std::is_base_of_v<SingletonPresistent<T>, T>, "T must derive from SingletonPresistent<T>");
+        (void)processReset_;
         T* self = static_cast<T*>(this);
         if (!instance) {
             instance = engine::Ref<T>(self);
@@ -95,7 +118,11 @@ protected:
     virtual void OnSingletonApplicationQuit() {}
 
     static inline engine::Ref<T> instance;
+    // As in Singleton<T>: set at quit, never reset within a run, false again for a new engine.
     static inline bool m_applicationIsQuitting = false;
+
+private:
+    static inline const bool processReset_ = detail::RegisterReset<T>(instance, m_applicationIsQuitting);
 };
 
 }  // namespace Tolvek::Singleton

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/operations.h"
+#include "engine/process_state.h"
 #include "game/services/firebase_initializer.h"
 #include "sdk/firebase/analytics/firebase_analytics.h"
 
@@ -89,3 +90,11 @@ void FirebaseAnalyticsHandler::RegisterOperations() {
     Operations::Register("FirebaseAnalyticsHandler.LogFirebaseEvent", owner, 1,
                          [self](const OperationArgs& a) { self->LogFirebaseEvent(a.at(0)); });
 }
+
+namespace {
+// A new engine starts without the handler and with nobody listening to its notification.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.firebase_analytics_handler", [] {
+    FirebaseAnalyticsHandler::Instance = {};
+    FirebaseAnalyticsHandler::OnInitialized.Clear();
+});
+}  // namespace

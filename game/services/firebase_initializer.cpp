@@ -3,6 +3,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "sdk/firebase/analytics/firebase_analytics.h"
 
 void FirebaseInitializer::Awake() {
@@ -52,3 +53,11 @@ sdk::firebase::Future<> FirebaseInitializer::InitializeAsync() {
         });
     return done.future();
 }
+
+namespace {
+// A new engine starts without the initialiser and with nobody listening to its notification.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.firebase_initializer", [] {
+    FirebaseInitializer::Instance = {};
+    FirebaseInitializer::OnInitialized.Clear();
+});
+}  // namespace

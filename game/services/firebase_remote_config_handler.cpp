@@ -13,6 +13,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "game/ads/ads_controller.h"
 #include "game/services/firebase_initializer.h"
 #include "game/services/remote_config_text.h"
@@ -344,3 +345,12 @@ std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key, 
     }
     return value;
 }
+
+namespace {
+// A new engine starts without the handler and with nobody listening to its notifications.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("game.remote_config_handler", [] {
+    FirebaseRemoteConfigHandler::Instance = {};
+    FirebaseRemoteConfigHandler::OnRemoteConfigUpdated.Clear();
+    FirebaseRemoteConfigHandler::OnRemoteConfigFailed.Clear();
+});
+}  // namespace

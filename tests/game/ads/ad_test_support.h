@@ -24,6 +24,7 @@
 #include "sdk/gma/full_screen_ads.h"
 #include "sdk/gma/simulation.h"
 #include "sdk/max/simulation.h"
+#include "tests/support/engine_fixture.h"
 
 namespace ad_test {
 
@@ -38,23 +39,16 @@ struct Counter {
     }
 };
 
-class AdStack : public ::testing::Test {
+// The engine (and with it every registered process reset) comes from the base; what stays here is
+// the stack's own test set-up.
+class AdStack : public testsupport::EngineTest {
 protected:
     AdStack() {
         engine::Debug::SetEchoToStderr(false);
-        // The simulations drop every SDK handler on Reset, so they go before the managers exist.
+        // The ad network simulations do not register a process reset of their own yet. They drop
+        // every SDK handler on Reset, so they go before the managers exist.
         sdk::gma::Simulation::Reset();
         sdk::max::Simulation::Reset();
-        sdk::attribution::Simulation::Reset();
-        sdk::firebase::AnalyticsSimulation::Reset();
-        engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-        engine::Application::systemMemorySize = 4096;
-        engine::Application::systemLanguage = "English";
-        engine::Application::clockOffsetTicks = 0;
-        engine::Operations::Clear();
-        engine::Time::timeScale = 1;
-        engine::AudioListener::SetVolume(1);
-        AdsController::showingAppOpen = false;
         auto& gma = sdk::gma::Simulation::settings;
         gma.consent.geography = sdk::gma::DebugGeography::Other;  // no consent form unless a test asks
         gma.player = sdk::gma::PlayerBehaviour::WatchToEnd;
@@ -150,7 +144,6 @@ protected:
     // Real seconds pass by frames; the virtual clock steps 1/60 s.
     void Run(double seconds) { eng.RunFor(seconds); }
 
-    engine::Engine eng;
     engine::LogCapture log;
     engine::Ref<AdsController> controller;
     engine::Ref<AdmobManager> admob;

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -20,21 +23,13 @@ struct TestService : SingletonPresistent<TestService> {
     int setUpRuns = 0;
     void OnSingletonAwake() override { ++setUpRuns; }
 
-    // The statics outlive a test; a fresh process starts with both cleared.
-    static void ResetStatics() {
-        instance.reset();
-        m_applicationIsQuitting = false;
-    }
+    static void ForgetInstance() { instance.reset(); }
     static void SetInstanceForTest(TestService& service) { instance = engine::Ref<TestService>(service); }
 };
 
 // A plain singleton: looked up, never kept or removed.
 struct TestLookup : Singleton<TestLookup> {
     static constexpr const char* TypeName = "TestLookup";
-    static void ResetStatics() {
-        instance.reset();
-        m_applicationIsQuitting = false;
-    }
 };
 
 // The scene-controller rule: the first object becomes Instance, duplicates stay, nothing persists.
@@ -49,27 +44,18 @@ TestService& AddServiceObject(const std::string& name) {
     return engine::GameObject::Create(name).AddComponent<TestService>();
 }
 
-class SingletonTest : public ::testing::Test {
+// The bases' statics (instance, quitting flag) and the build list start afresh with the engine.
+class SingletonTest : public testsupport::EngineTest {
 protected:
     SingletonTest() {
         engine::Debug::SetEchoToStderr(false);
-        engine::SceneManager::ClearRegistry();
-        TestService::ResetStatics();
-        TestLookup::ResetStatics();
-        TestController::Instance.reset();
-    }
-    ~SingletonTest() override {
-        engine::SceneManager::ClearRegistry();
-        TestService::ResetStatics();
-        TestLookup::ResetStatics();
+        TestController::Instance.reset();  // this file's own stand-in registers no reset
     }
 
     void LoadAndSwitch(const std::string& scene) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
         eng.Step();  // the switch happens at the end of the frame
     }
-
-    engine::Engine eng;
 };
 
 TEST_F(SingletonTest, TwoScenesWithAServiceEachKeepTheFirstAndRemoveTheSecond) {
@@ -111,7 +97,7 @@ TEST_F(SingletonTest, ADuplicateGoesWithItsWholeObjectAndNeverRunsItsOwnSetUp) {
 
 TEST_F(SingletonTest, GetInstanceReturnsTheServiceAlreadyInTheLoadedScene) {
     TestService& inScene = AddServiceObject("FromSceneSetUp");
-    TestService::ResetStatics();  // as if asked before the object registered itself
+    TestService::ForgetInstance();  // as if asked before the object registered itself
 
     engine::Ref<TestService> found = TestService::GetInstance();
     EXPECT_EQ(found.get(), &inScene);
@@ -166,6 +152,29 @@ TEST_F(SingletonTest, AfterTheQuitNotificationGetInstanceIsAbsentAndCreatesNothi
     eng.Step();
     EXPECT_FALSE(TestService::GetInstance());
     EXPECT_EQ(engine::GameObject::FindIncludingInactive("TestService"), nullptr);
+}
+
+TEST(SingletonRun, TheQuitFlagAndTheInstanceHoldForTheRunAndANewEngineStartsWithoutThem) {
+    testsupport::ProcessStateReset guard;
+    std::optional<engine::Engine> eng(std::in_place);
+    engine::SceneManager::Register("First", 0, [](engine::Scene&) {});
+    engine::SceneManager::Register("Second", 1, [](engine::Scene&) {});
+    eng->Boot(0);
+    engine::Ref<TestService> first = TestService::GetInstance();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(TestLookup::GetInstance());
+    engine::Application::Quit();
+    engine::SceneManager::LoadScene("Second");
+    eng->Step();
+    EXPECT_FALSE(TestService::GetInstance());  // quitting is for the rest of the run
+    EXPECT_FALSE(TestLookup::GetInstance());
+
+    eng.reset();
+    eng.emplace();
+    engine::Ref<TestService> next = TestService::GetInstance();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->setUpRuns, 1);
+    EXPECT_TRUE(TestLookup::GetInstance());
 }
 
 TEST_F(SingletonTest, APlainSingletonFindsTheFirstAndLeavesDuplicatesInTheirScene) {
