@@ -49,10 +49,14 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Contacts, delivered after each physics step with the other object (see
+    // engine/physics/physics_world.h for when they start, stay and end). The reference is good for
+    // the call only: keep a Ref<GameObject> to remember the other object.
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
     virtual void OnTriggerStay(GameObject& /*other*/) {}
     virtual void OnTriggerExit(GameObject& /*other*/) {}
     virtual void OnCollisionEnter(GameObject& /*other*/) {}
+    virtual void OnCollisionStay(GameObject& /*other*/) {}
     virtual void OnCollisionExit(GameObject& /*other*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}

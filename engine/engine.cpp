@@ -155,6 +155,14 @@ void Engine::runFixedSteps() {
         guarded([] { return std::string("Fixed-step routines"); }, [&] { scheduler_->RunFixedStep(); });
     }
     fixedAccumulator_ = std::min<double>(fixedAccumulator_, Time::fixedDeltaTime);
+    for (auto& entry : addedAfterFixedStepsHooks_) afterFixedStepsHooks_.push_back(std::move(entry));
+    addedAfterFixedStepsHooks_.clear();
+    const double alpha = fixedAccumulator_ / Time::fixedDeltaTime;
+    for (auto& entry : afterFixedStepsHooks_) {
+        if (entry.removed) continue;
+        guarded([&] { return "After-fixed-steps hook '" + entry.name + "'"; }, [&] { entry.hook(alpha); });
+    }
+    std::erase_if(afterFixedStepsHooks_, [](const FixedStepHookEntry& entry) { return entry.removed; });
 }
 
 uint64_t Engine::AddFixedStepHook(std::string name, FixedStepHook hook) {
@@ -163,8 +171,14 @@ uint64_t Engine::AddFixedStepHook(std::string name, FixedStepHook hook) {
     return id;
 }
 
+uint64_t Engine::AddAfterFixedStepsHook(std::string name, AfterFixedStepsHook hook) {
+    const uint64_t id = nextFixedStepHookId_++;
+    addedAfterFixedStepsHooks_.push_back({id, std::move(name), std::move(hook)});
+    return id;
+}
+
 void Engine::RemoveFixedStepHook(uint64_t id) {
-    for (auto* list : {&fixedStepHooks_, &addedFixedStepHooks_})
+    for (auto* list : {&fixedStepHooks_, &addedFixedStepHooks_, &afterFixedStepsHooks_, &addedAfterFixedStepsHooks_})
         for (auto& entry : *list)
             if (entry.id == id) entry.removed = true;
 }

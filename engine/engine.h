@@ -33,7 +33,7 @@ enum class FramePhase {
     PlatformEvents,      // the dispatcher's due work: SDK callbacks, focus and pause changes
     Update,              // Update of every started, active and enabled component
     Routines,            // timed routines whose wait ended (game time and real time)
-    FixedSteps,          // 0..8 fixed steps of Time::fixedDeltaTime, each as in kFixedStepOrder
+    FixedSteps,          // 0..8 fixed steps (each as in kFixedStepOrder), then after-fixed-steps hooks
     LateUpdate,          // LateUpdate of every started, active and enabled component
     EndOfFrameRoutines,  // routines waiting for the end of the frame
     Destruction,         // OnDisable/OnDestroy of what was destroyed this frame, then freed
@@ -70,6 +70,10 @@ inline constexpr const char* kFixedStepOrder[] = {"FixedUpdate", "fixed-step hoo
 
 // Work run once in every fixed step; `stepSeconds` is Time::fixedDeltaTime (game seconds).
 using FixedStepHook = std::function<void(double stepSeconds)>;
+// Work run once a frame right after its fixed steps (whether it ran none, one or several);
+// `alpha` (0..1) is the part of a fixed step that game time has passed beyond the last step, what
+// an interpolated transform shows.
+using AfterFixedStepsHook = std::function<void(double alpha)>;
 
 class Engine {
 public:
@@ -111,6 +115,9 @@ public:
     // during a fixed step take effect from the next one.
     uint64_t AddFixedStepHook(std::string name, FixedStepHook hook);
     void RemoveFixedStepHook(uint64_t id);
+    // Adds `hook` to the end of every frame's fixed-step phase (interpolation of physics poses);
+    // the same rules as fixed-step hooks, and RemoveFixedStepHook removes it.
+    uint64_t AddAfterFixedStepsHook(std::string name, AfterFixedStepsHook hook);
 
 private:
     struct FixedStepHookEntry {
@@ -138,6 +145,8 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<FixedStepHookEntry> fixedStepHooks_;
     std::vector<FixedStepHookEntry> addedFixedStepHooks_;  // join at the start of the next step
+    std::vector<FixedStepHookEntry> afterFixedStepsHooks_;
+    std::vector<FixedStepHookEntry> addedAfterFixedStepsHooks_;  // join at the end of the next phase
     uint64_t nextFixedStepHookId_ = 1;
 };
 
