@@ -54,19 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, TriggerPairTest,
     ::testing::Values(
         TriggerPairCase{"a dynamic ball through a static zone",
-                        [](PhysicsTest& t) -> GameObject& { return static_cast<TriggerPairTest&>(t).Ball({-6, 0, 0}, 0.5f, "Player", false); },
-                        [](PhysicsTest& t) -> GameObject& { return static_cast<TriggerPairTest&>(t).Zone({0, 0, 0}, {4, 4, 4}); }},
+                        [](PhysicsTest& test) -> GameObject& { return static_cast<TriggerPairTest&>(test).Ball({-6, 0, 0}, 0.5f, "Player", false); },
+                        [](PhysicsTest& test) -> GameObject& { return static_cast<TriggerPairTest&>(test).Zone({0, 0, 0}, {4, 4, 4}); }},
         TriggerPairCase{"a kinematic trigger through a static zone",
-                        [](PhysicsTest& t) -> GameObject& {
-                            auto& g = static_cast<TriggerPairTest&>(t).Crate({-6, 0, 0}, {1, 1, 1}, 1, true);
+                        [](PhysicsTest& test) -> GameObject& {
+                            auto& g = static_cast<TriggerPairTest&>(test).Crate({-6, 0, 0}, {1, 1, 1}, 1, true);
                             g.tag = "Player";
                             g.GetComponent<BoxCollider>()->SetTrigger(true);
                             g.AddComponent<Slider>();
                             return g;
                         },
-                        [](PhysicsTest& t) -> GameObject& { return static_cast<TriggerPairTest&>(t).Zone({0, 0, 0}, {4, 4, 4}); }},
+                        [](PhysicsTest& test) -> GameObject& { return static_cast<TriggerPairTest&>(test).Zone({0, 0, 0}, {4, 4, 4}); }},
         TriggerPairCase{"a dynamic ball through a trigger sphere on a kinematic body",
-                        [](PhysicsTest& t) -> GameObject& { return static_cast<TriggerPairTest&>(t).Ball({-6, 0, 0}, 0.5f, "Player", false); },
+                        [](PhysicsTest& test) -> GameObject& { return static_cast<TriggerPairTest&>(test).Ball({-6, 0, 0}, 0.5f, "Player", false); },
                         [](PhysicsTest&) -> GameObject& {
                             auto& g = GameObject::Create("Zone");
                             g.tag = "Zone";
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                             g.AddComponent<Rigidbody>().SetKinematic(true);
                             return g;
                         }}),
-    [](const ::testing::TestParamInfo<TriggerPairCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TriggerPairCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(ContactsTest, ABallLandingOnTheGroundCollidesUntilItIsLiftedAway) {
     auto& ground = Ground();
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"zone hides the ball on stay", true, "trigger stay", Target::Other, Action::Hide},
                       EndCase{"zone disables its collider on enter", true, "trigger enter", Target::Self, Action::DisableCollider},
                       EndCase{"ball disables the zone's collider on stay", false, "trigger stay", Target::Other, Action::DisableCollider}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<EndCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(ContactsTest, AnObjectDestroyedInsideItsOwnEnterGetsNoStayOrExit) {
     auto& zone = Zone({0, 0, 0}, {4, 4, 4});

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"through a trigger it ignores", {0, 1, 0}, {0, 0, -1}, 100, kAll, kIgnore, nullptr, {}, {}, 0},
         RayCase{"into a trigger it asks for", {0, 1, 0}, {0, 0, -1}, 100, kAll, kCollide, "Zone", {0, 1, -4}, {0, 0, 1}, 4},
         RayCase{"up into the empty sky", {0, 1, 0}, {0, 1, 0}, 100, kAll, kIgnore, nullptr, {}, {}, 0}),
-    [](const ::testing::TestParamInfo<RayCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<RayCase>& param) { return "case" + std::to_string(param.index); });
 
 using QueriesTest = PhysicsTest;
 

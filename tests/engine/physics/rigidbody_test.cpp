@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"transform", [](GameObject& g) { g.transform().SetPosition({kNaN, 1, 0}); }, "non-finite pose"},
         RefusedCase{"box size", [](GameObject& g) { g.GetComponent<BoxCollider>()->SetSize({1, kInf, 1}); }, "SetSize refused"},
         RefusedCase{"collider centre", [](GameObject& g) { g.GetComponent<BoxCollider>()->SetCenter({kNaN, 0, 0}); }, "SetCenter refused"}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<RefusedCase>& param) {
+        std::string name = param.param.name;
         for (char& ch : name)
             if (ch == ' ') ch = '_';
         return name;
