@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/process_state.h"

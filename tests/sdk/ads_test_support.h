@@ -1,4 +1,4 @@
-// Shared pieces of the simulated-SDK tests: a temporary data folder and JSON-lines reading.
+// Shared pieces of the simulated-SDK tests: a temporary data folder and small files.
 #pragma once
 
 #include <atomic>
@@ -8,8 +8,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 namespace sdktest {
 
@@ -34,16 +32,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-// Every line of a JSON-lines file, parsed; a line that is not JSON fails the parse loudly.
-inline std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::ordered_json> lines;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(nlohmann::ordered_json::parse(line));
-    return lines;
-}
 
 inline std::filesystem::path WriteFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file) << text;

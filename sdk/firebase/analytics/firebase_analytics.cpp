@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/process_state.h"

@@ -1,4 +1,6 @@
 // Ad revenue reporting: the "ad_impression" analytics event and the attribution record, per network.
+#include <nlohmann/json.hpp>
+
 #include "ad_test_support.h"
 #include "game/ads/ad_revenue.h"
 #include "sdk/firebase/app/firebase_app.h"

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "sdk/attribution/attribution.h"
 #include "tests/sdk/ads_test_support.h"
+#include "tests/sdk/json_lines.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "sdk/firebase/analytics/firebase_analytics.h"
 #include "sdk/firebase/app/firebase_app.h"
 #include "tests/sdk/ads_test_support.h"
+#include "tests/sdk/json_lines.h"
 
 namespace {
 
