@@ -73,10 +73,7 @@ void finish(uint64_t adId, bool watchedToEnd) {
 }
 
 void comeBack(uint64_t adId) {
-    Runtime& rt = runtime();
-    rt.inBackground = false;
-    rt.refuseUntilForeground = false;
-    rt.refuseRemaining = Simulation::settings.refuseLoadsAfterForeground;
+    harness().ComeBack(Simulation::settings.refuseLoadsAfterForeground);
     AppStateEventNotifier::AppStateChanged.Invoke(AppState::Foreground);
     // Back in the app the ad is still up; the player closes it.
     PostAfter(Simulation::settings.closeEarlySeconds, [adId] { finish(adId, false); });
@@ -86,8 +83,7 @@ void leave(uint64_t adId) {
     Runtime& rt = runtime();
     if (!isCurrent(adId)) return;
     rt.showing->playerLeft = true;
-    rt.inBackground = true;
-    rt.refuseUntilForeground = true;
+    harness().LeaveApp();
     AppStateEventNotifier::AppStateChanged.Invoke(AppState::Background);
     PostAfter(Simulation::settings.backgroundSeconds, [adId] { comeBack(adId); });
 }

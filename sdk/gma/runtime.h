@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sdk/common/simulation_harness.h"
 #include "sdk/gma/banner_view.h"
 #include "sdk/gma/full_screen_ads.h"
 #include "sdk/gma/simulation.h"
@@ -68,7 +70,6 @@ struct Runtime {
     std::map<uint64_t, FullScreenRecord> fullScreen;
     std::map<uint64_t, std::weak_ptr<BannerView::State>> banners;
     std::optional<Presentation> showing;
-    int screensOpen = 0;  // our share of Application::sdkScreensOpen
 
     // Start-up.
     bool initialized = false;
@@ -76,12 +77,6 @@ struct Runtime {
     std::vector<MobileAds::InitializationCallback> initCallbacks;
     bool crashReportingDisabled = false;
     RequestConfiguration requestConfiguration;
-
-    // Trips to the background.
-    uint64_t pauseListenerId = 0;
-    bool inBackground = false;
-    bool refuseUntilForeground = false;
-    int refuseRemaining = 0;
 
     // Consent (saved with the preferences).
     ConsentStatus consentStatus = ConsentStatus::Unknown;
@@ -94,12 +89,12 @@ struct Runtime {
 };
 
 Runtime& runtime();
-// A number that changes at every Simulation::Reset; posted work that sees another one is stale.
-uint64_t generation();
+// The reset counter, the screens over the app and the trips to the background.
+common::SimulationHarness& harness();
 
 // Dispatcher wrappers that drop the work when the simulation was reset in between.
-void Post(std::function<void()> work);
-void PostAfter(double seconds, std::function<void()> work);
+inline void Post(std::function<void()> work) { harness().Post(std::move(work)); }
+inline void PostAfter(double seconds, std::function<void()> work) { harness().PostAfter(seconds, std::move(work)); }
 
 // Registers the pause listener that tells trips to the background apart (again after the engine
 // cleared its listeners).
@@ -113,8 +108,8 @@ std::optional<LoadAdError> NetworkCheck();
 ResponseInfo NewResponseInfo();
 
 // The SDK's screens over the app: focus lost and paused while at least one is open.
-void OpenScreen();
-void CloseScreen();
+inline void OpenScreen() { harness().OpenScreen(); }
+inline void CloseScreen() { harness().CloseScreen(); }
 
 // Saved consent and preferences in the data folder.
 void LoadSavedState();

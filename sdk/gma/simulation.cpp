@@ -7,6 +7,8 @@
 
 #include "engine/application.h"
 #include "engine/content/content_reader.h"
+#include "engine/process_state.h"
+#include "sdk/common/simulation_defaults.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "sdk/gma/runtime.h"
@@ -30,21 +32,6 @@ SimulationSettings builtIn() {
               {AdFormat::AppOpen, {P::Estimated, 900, "USD"}}};
     s.adapters = {{"com.google.android.gms.ads.MobileAds", {AdapterStatus::State::Ready, "Google Mobile Ads", 120}}};
     return s;
-}
-
-SimulationSettings& defaults() {
-    static SimulationSettings instance = builtIn();
-    return instance;
-}
-
-uint64_t& generationCounter() {
-    static uint64_t value = 1;
-    return value;
-}
-
-bool& defaultsChecked() {
-    static bool value = false;
-    return value;
 }
 
 constexpr engine::ContentChoice<AdValue::PrecisionType> kPrecisions[] = {
@@ -160,52 +147,51 @@ std::string parseFile(const std::filesystem::path& file, SimulationSettings& par
     return error;
 }
 
+// The defaults, read once from sim/ads.json.
+common::SimulationDefaults<SimulationSettings>& defaults() {
+    static common::SimulationDefaults<SimulationSettings> instance("sim/ads.json", builtIn, parseFile);
+    return instance;
+}
+
 }  // namespace
 
 std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
-    SimulationSettings parsed;
-    if (std::string error = parseFile(file, parsed); !error.empty()) return error;
-    defaultsChecked() = true;
-    defaults() = parsed;
+    if (std::string error = defaults().Load(file); !error.empty()) return error;
     Reset();
     return {};
 }
 
 void Simulation::EnsureDefaultsLoaded() {
-    if (defaultsChecked()) return;
-    defaultsChecked() = true;
-    const auto file = engine::Application::contentPath / "sim" / "ads.json";
-    if (!std::filesystem::exists(file)) return;
-    SimulationSettings parsed;
-    if (std::string error = parseFile(file, parsed); !error.empty()) {
-        engine::Debug::LogError(error);
-        return;
-    }
-    defaults() = parsed;
-    settings = parsed;
+    if (defaults().EnsureLoaded()) settings = defaults().get();
 }
 
 SimulationSettings BuiltInSimulationSettings() { return builtIn(); }
 
-
-const SimulationSettings& Simulation::Defaults() {
-    EnsureDefaultsLoaded();
-    return defaults();
-}
+const SimulationSettings& Simulation::Defaults() { return defaults().get(); }
 
 void Simulation::Reset() {
     using namespace detail;
-    Runtime& rt = runtime();
-    // Give back the focus our screens took, so a reset in the middle of an ad leaves a running app.
-    while (rt.screensOpen > 0) CloseScreen();
-    if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
-    rt = Runtime{};
-    ++generationCounter();
+    harness().Reset();
+    runtime() = Runtime{};
     EnsureDefaultsLoaded();
-    settings = defaults();
+    settings = defaults().get();
     AppStateEventNotifier::AppStateChanged.Clear();
     WatchBackground();
 }
+
+namespace {
+
+// A new process: the built-in defaults, the file read again on first use, nothing loaded or showing.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("gma.simulation", [] {
+    defaults().Forget();
+    detail::harness().Reset();
+    detail::runtime() = detail::Runtime{};
+    Simulation::settings = builtIn();
+    MobileAds::RaiseAdEventsOnUnityMainThread = false;
+    AppStateEventNotifier::AppStateChanged.Clear();
+});
+
+}  // namespace
 
 void Simulation::SetNextLoadError(AdFormat format, std::string message, int code) {
     detail::runtime().nextLoadError[format] = LoadAdError(code, std::move(message), detail::NewResponseInfo());
@@ -261,14 +247,14 @@ nlohmann::json Simulation::State() {
     state["fullScreen"] = loaded;
     state["banners"] = banners;
     state["showing"] = rt.showing ? json(ToString(rt.showing->format)) : json(nullptr);
-    state["inBackground"] = rt.inBackground;
+    state["inBackground"] = harness().inBackground();
     return state;
 }
 
 bool Simulation::IsShowingFullScreenAd() { return detail::runtime().showing.has_value(); }
 int Simulation::LoadRequests(AdFormat format) { return detail::runtime().loadRequests[format]; }
 int Simulation::ShowsStarted(AdFormat format) { return detail::runtime().showsStarted[format]; }
-bool Simulation::InBackground() { return detail::runtime().inBackground; }
+bool Simulation::InBackground() { return detail::harness().inBackground(); }
 
 std::map<std::string, int> Simulation::ApplicationPreferenceInts() {
     detail::LoadSavedState();
@@ -282,52 +268,20 @@ Runtime& runtime() {
     return instance;
 }
 
-uint64_t generation() { return generationCounter(); }
-
-void Post(std::function<void()> work) {
-    uint64_t g = generation();
-    engine::Dispatcher::Post([g, work = std::move(work)] {
-        if (g == generation()) work();
-    });
-}
-
-void PostAfter(double seconds, std::function<void()> work) {
-    uint64_t g = generation();
-    engine::Dispatcher::PostAfterRealtime(seconds, [g, work = std::move(work)] {
-        if (g == generation()) work();
-    });
+common::SimulationHarness& harness() {
+    static common::SimulationHarness instance;
+    return instance;
 }
 
 void WatchBackground() {
-    Runtime& rt = runtime();
-    if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
-    rt.pauseListenerId = engine::Application::AddPauseListener([](bool paused) {
-        Runtime& r = runtime();
-        if (paused) {
-            // Our own screens and other SDKs' screens pause the app without leaving it.
-            if (engine::Application::sdkScreensOpen > 0 || r.inBackground) return;
-            r.inBackground = true;
-            r.refuseUntilForeground = true;
-            Post([] { AppStateEventNotifier::AppStateChanged.Invoke(AppState::Background); });
-        } else if (r.inBackground) {
-            r.inBackground = false;
-            r.refuseUntilForeground = false;
-            r.refuseRemaining = Simulation::settings.refuseLoadsAfterForeground;
-            Post([] { AppStateEventNotifier::AppStateChanged.Invoke(AppState::Foreground); });
-        }
-    });
+    harness().WatchBackground(
+        [](bool away) {
+            Post([away] { AppStateEventNotifier::AppStateChanged.Invoke(away ? AppState::Background : AppState::Foreground); });
+        },
+        [] { return Simulation::settings.refuseLoadsAfterForeground; });
 }
 
-bool RefuseLoad() {
-    Runtime& rt = runtime();
-    if (!Simulation::settings.faults.refuseAfterBackground) return false;
-    if (rt.refuseUntilForeground) return true;
-    if (rt.refuseRemaining > 0) {
-        --rt.refuseRemaining;
-        return true;
-    }
-    return false;
-}
+bool RefuseLoad() { return Simulation::settings.faults.refuseAfterBackground && harness().RefuseLoad(); }
 
 ResponseInfo NewResponseInfo() {
     return ResponseInfo("sim-response-" + std::to_string(runtime().nextAdId++), "com.google.ads.mediation.admob.AdMobAdapter");
@@ -354,25 +308,6 @@ std::optional<LoadAdError> DecideLoad(AdFormat format, const std::string& adUnit
     if (fill != Simulation::settings.fill.end() && !fill->second)
         return LoadAdError(ErrorCode::NoFill, "No fill.", NewResponseInfo());
     return std::nullopt;
-}
-
-void OpenScreen() {
-    Runtime& rt = runtime();
-    ++rt.screensOpen;
-    ++engine::Application::sdkScreensOpen;
-    engine::Application::SetFocus(false);
-    engine::Application::SetPause(true);
-}
-
-void CloseScreen() {
-    Runtime& rt = runtime();
-    if (rt.screensOpen == 0) return;
-    --rt.screensOpen;
-    if (engine::Application::sdkScreensOpen > 0) --engine::Application::sdkScreensOpen;
-    if (engine::Application::sdkScreensOpen == 0 && !rt.inBackground) {
-        engine::Application::SetPause(false);
-        engine::Application::SetFocus(true);
-    }
 }
 
 void LoadSavedState() {

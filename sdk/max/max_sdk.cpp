@@ -228,10 +228,7 @@ void finish(UnitKey key, bool watchedToEnd) {
 }
 
 void comeBack(UnitKey key) {
-    Runtime& rt = runtime();
-    rt.inBackground = false;
-    rt.refuseUntilForeground = false;
-    rt.refuseRemaining = Simulation::settings.refuseLoadsAfterForeground;
+    harness().ComeBack(Simulation::settings.refuseLoadsAfterForeground);
     PostAfter(Simulation::settings.closeEarlySeconds, [key] { finish(key, false); });
 }
 
@@ -239,8 +236,7 @@ void leave(UnitKey key) {
     Runtime& rt = runtime();
     if (!isCurrent(key)) return;
     rt.showing->playerLeft = true;
-    rt.inBackground = true;
-    rt.refuseUntilForeground = true;
+    harness().LeaveApp();
     PostAfter(Simulation::settings.backgroundSeconds, [key] { comeBack(key); });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "sdk/common/simulation_harness.h"
 #include "sdk/max/simulation.h"
 
 namespace sdk::max::detail {
@@ -55,25 +56,21 @@ struct Runtime {
     std::map<UnitKey, FullScreenUnit> fullScreen;
     std::map<UnitKey, AdView> views;
     std::optional<Presentation> showing;
-    int screensOpen = 0;  // our share of Application::sdkScreensOpen
     uint64_t nextCreative = 1;
-
-    uint64_t pauseListenerId = 0;
-    bool inBackground = false;
-    bool refuseUntilForeground = false;
-    int refuseRemaining = 0;
 };
 
 Runtime& runtime();
-uint64_t generation();
-void Post(std::function<void()> work);
-void PostAfter(double seconds, std::function<void()> work);
+// The reset counter, the screens over the app and the trips to the background.
+common::SimulationHarness& harness();
+// Dispatcher wrappers that drop the work when the simulation was reset in between.
+inline void Post(std::function<void()> work) { harness().Post(std::move(work)); }
+inline void PostAfter(double seconds, std::function<void()> work) { harness().PostAfter(seconds, std::move(work)); }
 void WatchBackground();
 // The error a load request decided now gets, or none for a fill.
 std::optional<ErrorInfo> DecideLoad(AdFormat format, const std::string& adUnitId);
 std::optional<ErrorInfo> NetworkCheck();
 AdInfo NewInfo(AdFormat format, const std::string& adUnitId, const std::string& placement = "");
-void OpenScreen();
-void CloseScreen();
+inline void OpenScreen() { harness().OpenScreen(); }
+inline void CloseScreen() { harness().CloseScreen(); }
 
 }  // namespace sdk::max::detail

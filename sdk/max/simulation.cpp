@@ -7,6 +7,8 @@
 
 #include "engine/application.h"
 #include "engine/content/content_reader.h"
+#include "engine/process_state.h"
+#include "sdk/common/simulation_defaults.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "sdk/max/runtime.h"
@@ -24,21 +26,6 @@ SimulationSettings builtIn() {
     s.watchSeconds = {{AdFormat::Interstitial, 5.0}, {AdFormat::Rewarded, 15.0}, {AdFormat::AppOpen, 3.0}};
     s.revenueUsd = {{AdFormat::Banner, 0.0001}, {AdFormat::MRec, 0.0003}, {AdFormat::Interstitial, 0.0015}, {AdFormat::Rewarded, 0.0021}, {AdFormat::AppOpen, 0.0009}};
     return s;
-}
-
-SimulationSettings& defaults() {
-    static SimulationSettings instance = builtIn();
-    return instance;
-}
-
-uint64_t& generationCounter() {
-    static uint64_t value = 1;
-    return value;
-}
-
-bool& defaultsChecked() {
-    static bool value = false;
-    return value;
 }
 
 constexpr engine::ContentChoice<PlayerBehaviour> kPlayers[] = {
@@ -130,51 +117,50 @@ std::string parseFile(const std::filesystem::path& file, SimulationSettings& par
     return error;
 }
 
+// The defaults, read once from sim/ads.json.
+common::SimulationDefaults<SimulationSettings>& defaults() {
+    static common::SimulationDefaults<SimulationSettings> instance("sim/ads.json", builtIn, parseFile);
+    return instance;
+}
+
 }  // namespace
 
 std::string Simulation::LoadDefaults(const std::filesystem::path& file) {
-    SimulationSettings parsed;
-    if (std::string error = parseFile(file, parsed); !error.empty()) return error;
-    defaultsChecked() = true;
-    defaults() = parsed;
+    if (std::string error = defaults().Load(file); !error.empty()) return error;
     Reset();
     return {};
 }
 
 void Simulation::EnsureDefaultsLoaded() {
-    if (defaultsChecked()) return;
-    defaultsChecked() = true;
-    const auto file = engine::Application::contentPath / "sim" / "ads.json";
-    if (!std::filesystem::exists(file)) return;
-    SimulationSettings parsed;
-    if (std::string error = parseFile(file, parsed); !error.empty()) {
-        engine::Debug::LogError(error);
-        return;
-    }
-    defaults() = parsed;
-    settings = parsed;
+    if (defaults().EnsureLoaded()) settings = defaults().get();
 }
 
 SimulationSettings BuiltInSimulationSettings() { return builtIn(); }
 
-
-const SimulationSettings& Simulation::Defaults() {
-    EnsureDefaultsLoaded();
-    return defaults();
-}
+const SimulationSettings& Simulation::Defaults() { return defaults().get(); }
 
 void Simulation::Reset() {
     using namespace detail;
-    Runtime& rt = runtime();
-    while (rt.screensOpen > 0) CloseScreen();
-    if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
-    rt = Runtime{};
-    ++generationCounter();
+    harness().Reset();
+    runtime() = Runtime{};
     EnsureDefaultsLoaded();
-    settings = defaults();
+    settings = defaults().get();
     clearCallbacks();
     WatchBackground();
 }
+
+namespace {
+
+// A new process: the built-in defaults, the file read again on first use, nothing loaded or showing.
+[[maybe_unused]] const bool kProcessReset = engine::RegisterProcessReset("max.simulation", [] {
+    defaults().Forget();
+    detail::harness().Reset();
+    detail::runtime() = detail::Runtime{};
+    Simulation::settings = builtIn();
+    clearCallbacks();
+});
+
+}  // namespace
 
 void Simulation::SetNextLoadError(AdFormat format, std::string message, ErrorCode code) {
     detail::runtime().nextLoadError[format] = {code, std::move(message)};
@@ -198,7 +184,7 @@ nlohmann::json Simulation::State() {
     state["fullScreen"] = units;
     state["banners"] = views;
     state["showing"] = rt.showing ? json(ToString(rt.showing->key.first)) : json(nullptr);
-    state["inBackground"] = rt.inBackground;
+    state["inBackground"] = harness().inBackground();
     return state;
 }
 
@@ -212,7 +198,7 @@ bool Simulation::BannerVisible(const std::string& adUnitId) {
 }
 bool Simulation::MediationDebuggerShown() { return detail::runtime().debuggerShown; }
 bool Simulation::DoNotSell() { return detail::runtime().doNotSell; }
-bool Simulation::InBackground() { return detail::runtime().inBackground; }
+bool Simulation::InBackground() { return detail::harness().inBackground(); }
 
 namespace detail {
 
@@ -221,37 +207,13 @@ Runtime& runtime() {
     return instance;
 }
 
-uint64_t generation() { return generationCounter(); }
-
-void Post(std::function<void()> work) {
-    uint64_t g = generation();
-    engine::Dispatcher::Post([g, work = std::move(work)] {
-        if (g == generation()) work();
-    });
-}
-
-void PostAfter(double seconds, std::function<void()> work) {
-    uint64_t g = generation();
-    engine::Dispatcher::PostAfterRealtime(seconds, [g, work = std::move(work)] {
-        if (g == generation()) work();
-    });
+common::SimulationHarness& harness() {
+    static common::SimulationHarness instance;
+    return instance;
 }
 
 void WatchBackground() {
-    Runtime& rt = runtime();
-    if (rt.pauseListenerId) engine::Application::RemoveListener(rt.pauseListenerId);
-    rt.pauseListenerId = engine::Application::AddPauseListener([](bool paused) {
-        Runtime& r = runtime();
-        if (paused) {
-            if (engine::Application::sdkScreensOpen > 0 || r.inBackground) return;
-            r.inBackground = true;
-            r.refuseUntilForeground = true;
-        } else if (r.inBackground) {
-            r.inBackground = false;
-            r.refuseUntilForeground = false;
-            r.refuseRemaining = Simulation::settings.refuseLoadsAfterForeground;
-        }
-    });
+    harness().WatchBackground(nullptr, [] { return Simulation::settings.refuseLoadsAfterForeground; });
 }
 
 std::optional<ErrorInfo> NetworkCheck() {
@@ -269,34 +231,11 @@ std::optional<ErrorInfo> DecideLoad(AdFormat format, const std::string& adUnitId
         return error;
     }
     if (adUnitId.empty()) return ErrorInfo{ErrorCode::InvalidAdUnitId, "The ad-unit id is empty.", 0, ""};
-    if (Simulation::settings.faults.refuseAfterBackground) {
-        if (rt.refuseUntilForeground) return ErrorInfo{ErrorCode::AdLoadFailed, "The request was refused after a trip to the background.", 0, ""};
-        if (rt.refuseRemaining > 0) {
-            --rt.refuseRemaining;
-            return ErrorInfo{ErrorCode::AdLoadFailed, "The request was refused after a trip to the background.", 0, ""};
-        }
-    }
+    if (Simulation::settings.faults.refuseAfterBackground && harness().RefuseLoad())
+        return ErrorInfo{ErrorCode::AdLoadFailed, "The request was refused after a trip to the background.", 0, ""};
     if (auto offline = NetworkCheck()) return offline;
     if (!Simulation::settings.fill[format]) return ErrorInfo{ErrorCode::NoFill, "No fill", 204, "No fill"};
     return std::nullopt;
-}
-
-void OpenScreen() {
-    ++runtime().screensOpen;
-    ++engine::Application::sdkScreensOpen;
-    engine::Application::SetFocus(false);
-    engine::Application::SetPause(true);
-}
-
-void CloseScreen() {
-    Runtime& rt = runtime();
-    if (rt.screensOpen == 0) return;
-    --rt.screensOpen;
-    if (engine::Application::sdkScreensOpen > 0) --engine::Application::sdkScreensOpen;
-    if (engine::Application::sdkScreensOpen == 0 && !rt.inBackground) {
-        engine::Application::SetPause(false);
-        engine::Application::SetFocus(true);
-    }
 }
 
 }  // namespace detail

@@ -5,7 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/content/content_reader.h"
-#include "engine/log.h"
+#include "sdk/common/simulation_defaults.h"
 #include "engine/process_state.h"
 
 namespace sdk::firebase {
@@ -20,16 +20,6 @@ struct AppRuntime {
 AppRuntime& runtime() {
     static AppRuntime instance;
     return instance;
-}
-
-AppSettings& defaults() {
-    static AppSettings instance;
-    return instance;
-}
-
-bool& defaultsChecked() {
-    static bool value = false;
-    return value;
 }
 
 constexpr DependencyStatus kAll[] = {
@@ -111,31 +101,25 @@ std::string parseFile(const std::filesystem::path& file, AppSettings& parsed) {
     return error;
 }
 
+AppSettings builtIn() { return {}; }
+
+// The defaults, read once from sim/firebase.json.
+common::SimulationDefaults<AppSettings>& defaults() {
+    static common::SimulationDefaults<AppSettings> instance("sim/firebase.json", builtIn, parseFile);
+    return instance;
+}
+
 }  // namespace
 
 std::string AppSimulation::LoadDefaults(const std::filesystem::path& file) {
-    AppSettings parsed;
-    if (std::string error = parseFile(file, parsed); !error.empty()) return error;
-    defaultsChecked() = true;
-    defaults() = parsed;
+    if (std::string error = defaults().Load(file); !error.empty()) return error;
     Reset();
     return {};
 }
 
 void AppSimulation::EnsureDefaultsLoaded() {
-    if (defaultsChecked()) return;
-    defaultsChecked() = true;
-    const auto file = engine::Application::contentPath / "sim" / "firebase.json";
-    if (!std::filesystem::exists(file)) return;
-    AppSettings parsed;
-    if (std::string error = parseFile(file, parsed); !error.empty()) {
-        engine::Debug::LogError(error);
-        return;
-    }
-    defaults() = parsed;
-    settings = parsed;
+    if (defaults().EnsureLoaded()) settings = defaults().get();
 }
-
 
 void AppSimulation::Reset() {
     AppRuntime& rt = runtime();
@@ -143,7 +127,7 @@ void AppSimulation::Reset() {
     rt = AppRuntime{};
     rt.generation = next;
     EnsureDefaultsLoaded();
-    settings = defaults();
+    settings = defaults().get();
 }
 
 int AppSimulation::ChecksStarted() { return runtime().checksStarted; }
