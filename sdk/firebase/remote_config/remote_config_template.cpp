@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/content/content_reader.h"
 
 namespace sdk::firebase {
 namespace {
@@ -27,99 +28,61 @@ bool IsDecimalNumber(const std::string& text) {
     return end == text.c_str() + text.size() && errno != ERANGE;
 }
 
-// Adds the parameters of one "parameters" object; false with `error` set on the first bad field.
-bool ReadParameters(const nlohmann::json& parameters, const std::string& where, const std::string& label,
-                    RemoteConfigTemplate& out, std::map<std::string, bool>& seen, std::string& error) {
-    if (!parameters.is_object()) {
-        error = "Remote Config template '" + label + "': \"" + where + "\" is not an object";
-        return false;
-    }
-    for (const auto& [key, parameter] : parameters.items()) {
-        const std::string field = where + "." + key;
-        auto fail = [&](const std::string& why) {
-            error = "Remote Config template '" + label + "': " + field + why;
-            return false;
-        };
-        if (key.empty()) return fail(" has an empty key");
-        if (seen.count(key)) return fail(" is defined twice");
-        seen[key] = true;
-        if (!parameter.is_object()) return fail(" is not an object");
+enum class ValueType { Boolean, Number, String, Json, Unspecified };
+constexpr engine::ContentChoice<ValueType> kValueTypes[] = {
+    {"BOOLEAN", ValueType::Boolean}, {"NUMBER", ValueType::Number}, {"STRING", ValueType::String},
+    {"JSON", ValueType::Json}, {"PARAMETER_VALUE_TYPE_UNSPECIFIED", ValueType::Unspecified}};
 
-        std::string type = "STRING";
-        if (parameter.contains("valueType")) {
-            if (!parameter["valueType"].is_string()) return fail(".valueType is not a string");
-            type = parameter["valueType"].get<std::string>();
-            static const char* known[] = {"BOOLEAN", "NUMBER", "STRING", "JSON", "PARAMETER_VALUE_TYPE_UNSPECIFIED"};
-            if (std::find(std::begin(known), std::end(known), type) == std::end(known))
-                return fail(".valueType \"" + type + "\" is not BOOLEAN, NUMBER, STRING or JSON");
-        }
-        if (!parameter.contains("defaultValue")) continue;  // only conditional values: none apply here
-        const auto& def = parameter["defaultValue"];
-        if (!def.is_object()) return fail(".defaultValue is not an object");
-        if (def.contains("useInAppDefault")) {
-            if (!def["useInAppDefault"].is_boolean()) return fail(".defaultValue.useInAppDefault is not a bool");
-            if (def["useInAppDefault"].get<bool>()) continue;
-        }
-        if (!def.contains("value")) return fail(".defaultValue has no \"value\"");
-        if (!def["value"].is_string()) return fail(".defaultValue.value is not a string");
-        std::string value = def["value"].get<std::string>();
-        if (type == "BOOLEAN" && Lower(value) != "true" && Lower(value) != "false")
-            return fail(".defaultValue.value \"" + value + "\" is not true or false");
-        if (type == "NUMBER" && !IsDecimalNumber(value))
-            return fail(".defaultValue.value \"" + value + "\" is not a number");
+// Adds the parameters of one "parameters" object; a key seen before (here or in a group) is refused.
+void ReadParameters(const engine::ContentObject& parameters, RemoteConfigTemplate& out, std::set<std::string>& seen) {
+    for (const auto& [key, parameter] : parameters.Members()) {
+        if (key.empty()) parameters.Fail("has an empty key");
+        if (!seen.insert(key).second) parameter.Fail("is defined twice");
+        const engine::ContentObject fields = parameter.Object();
+        ValueType type = ValueType::String;
+        fields.OptionalChoice("valueType", type, kValueTypes);
+        const auto def = fields.OptionalObject("defaultValue");
+        if (!def) continue;  // only conditional values: none apply here
+        bool inAppDefault = false;
+        if (def->OptionalBool("useInAppDefault", inAppDefault) && inAppDefault) continue;
+        const engine::ContentValue field = def->Field("value");
+        std::string value = field.String();
+        if (type == ValueType::Boolean && Lower(value) != "true" && Lower(value) != "false")
+            field.Fail("\"" + value + "\" is not true or false");
+        if (type == ValueType::Number && !IsDecimalNumber(value)) field.Fail("\"" + value + "\" is not a number");
         out.values[key] = std::move(value);
     }
-    return true;
 }
+
+RemoteConfigTemplate ReadTemplate(const engine::ContentObject& root) {
+    if (!root.Has("parameters") && !root.Has("parameterGroups")) root.Fail("no \"parameters\" object");
+    RemoteConfigTemplate out;
+    std::set<std::string> seen;
+    if (auto parameters = root.OptionalObject("parameters")) ReadParameters(*parameters, out, seen);
+    if (auto groups = root.OptionalObject("parameterGroups"))
+        for (const auto& [name, group] : groups->Members()) ReadParameters(group.Object().Object("parameters"), out, seen);
+    return out;
+}
+
+// The label every error line starts with.
+std::string Label(const std::string& file) { return "Remote Config template '" + file + "'"; }
 
 }  // namespace
 
 std::optional<RemoteConfigTemplate> ParseRemoteConfigTemplate(const std::string& json, const std::string& label, std::string& error) {
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        error = "Remote Config template '" + label + "': not valid JSON";
-        return std::nullopt;
-    }
-    if (!root.is_object()) {
-        error = "Remote Config template '" + label + "': the top level is not an object";
-        return std::nullopt;
-    }
-    if (!root.contains("parameters") && !root.contains("parameterGroups")) {
-        error = "Remote Config template '" + label + "': no \"parameters\" object";
-        return std::nullopt;
-    }
-    RemoteConfigTemplate out;
-    std::map<std::string, bool> seen;
-    if (root.contains("parameters") && !ReadParameters(root["parameters"], "parameters", label, out, seen, error))
-        return std::nullopt;
-    if (root.contains("parameterGroups")) {
-        const auto& groups = root["parameterGroups"];
-        if (!groups.is_object()) {
-            error = "Remote Config template '" + label + "': \"parameterGroups\" is not an object";
-            return std::nullopt;
-        }
-        for (const auto& [name, group] : groups.items()) {
-            const std::string where = "parameterGroups." + name;
-            if (!group.is_object() || !group.contains("parameters")) {
-                error = "Remote Config template '" + label + "': " + where + " has no \"parameters\" object";
-                return std::nullopt;
-            }
-            if (!ReadParameters(group["parameters"], where + ".parameters", label, out, seen, error)) return std::nullopt;
-        }
-    }
-    return out;
+    return engine::ReadContentText<RemoteConfigTemplate>(json, Label(label), error, ReadTemplate);
 }
 
 std::optional<RemoteConfigTemplate> LoadRemoteConfigTemplate(const std::string& path, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "Remote Config template '" + path + "': cannot be read";
+        error = Label(path) + ": cannot be read";
         return std::nullopt;
     }
     std::ostringstream text;
     text << file.rdbuf();
     if (file.bad()) {
-        error = "Remote Config template '" + path + "': cannot be read";
+        error = Label(path) + ": cannot be read";
         return std::nullopt;
     }
     return ParseRemoteConfigTemplate(text.str(), path, error);

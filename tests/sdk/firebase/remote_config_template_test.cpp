@@ -36,23 +36,26 @@ TEST(RemoteConfigTemplate, RefusesMalformedTemplatesNamingTheLabelAndTheField) {
     };
     const Case cases[] = {
         {"{ not json", "not valid JSON"},
-        {"[]", "top level"},
+        {"[]", "expected an object at the top"},
         {R"({"conditions": []})", "\"parameters\""},
-        {R"({"parameters": []})", "\"parameters\" is not an object"},
-        {R"({"parameters": {"a": 3}})", "parameters.a is not an object"},
-        {R"({"parameters": {"a": {"defaultValue": {"value": 3}}}})", "parameters.a.defaultValue.value is not a string"},
-        {R"({"parameters": {"a": {"defaultValue": {}}}})", "parameters.a.defaultValue has no \"value\""},
+        {R"({"parameters": []})", "parameters: expected an object, got an array"},
+        {R"({"parameters": {"a": 3}})", "parameters.a: expected an object, got a whole number"},
+        {R"({"parameters": {"a": {"defaultValue": {"value": 3}}}})", "parameters.a.defaultValue.value: expected a string, got a whole number"},
+        {R"({"parameters": {"a": {"defaultValue": {}}}})", "parameters.a.defaultValue.value: is missing"},
         {R"({"parameters": {"a": {"defaultValue": {"value": "yes"}, "valueType": "BOOLEAN"}}})", "is not true or false"},
         {R"({"parameters": {"a": {"defaultValue": {"value": "ten"}, "valueType": "NUMBER"}}})", "is not a number"},
         {R"({"parameters": {"a": {"defaultValue": {"value": "0x10"}, "valueType": "NUMBER"}}})", "is not a number"},
-        {R"({"parameters": {"a": {"defaultValue": {"value": "1"}, "valueType": "INTEGER"}}})", "valueType \"INTEGER\""},
+        {R"({"parameters": {"a": {"defaultValue": {"value": "1"}, "valueType": "INTEGER"}}})", "parameters.a.valueType: expected one of BOOLEAN, NUMBER, STRING, JSON"},
         {R"({"parameters": {"a": {"defaultValue": {"value": "1"}}},
-             "parameterGroups": {"g": {"parameters": {"a": {"defaultValue": {"value": "2"}}}}}})", "defined twice"},
+             "parameterGroups": {"g": {"parameters": {"a": {"defaultValue": {"value": "2"}}}}}})", "parameterGroups.g.parameters.a: is defined twice"},
+        {R"({"parameters": {"a": {"defaultValue": {"value": "1"}, "weight": 1e400}}})", "parameters.a.weight: the number 1e400 is too large"},
+        {R"({"parameters": {"a": {"defaultValue": {"value": "1\u0000"}, "valueType": "NUMBER"}}})", "parameters.a.defaultValue.value: \"1"},
+        {R"({"parameterGroups": {"g": {}}})", "parameterGroups.g.parameters: is missing"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseRemoteConfigTemplate(c.json, "server.json", error)) << c.json;
-        EXPECT_NE(error.find("server.json"), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("Remote Config template 'server.json': ", 0), 0u) << error;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << "'" << error << "' should mention '" << c.mentions << "'";
     }
 }
