@@ -5,18 +5,21 @@
 
 namespace engine {
 
-// `columns` samples along x by `rows` along z, `cellSize` metres apart, centred on the owning
-// object's origin in x and z; heights are metres above that origin, row by row (z), each row
-// from -x to +x.
+// Laid out as the physics terrain (engine/physics/heightfield_terrain.h) lays out its grid, so the
+// ground drawn is the ground driven on: `columns` × `rows` heights `spacing` metres apart, grid
+// point (0, 0) at the owning object's position, columns along +x, rows along +z, the height at
+// column c, row r is heights[r * columns + c] metres above the object; each cell is split into two
+// triangles along the diagonal from (c + 1, r) to (c, r + 1). The object's rotation and scale are
+// not applied: terrain lies flat in world space.
 struct Heightfield {
     int columns = 0;
     int rows = 0;
-    float cellSize = 1.0f;
+    float spacing = 1.0f;  // metres between neighbouring points
     std::vector<float> heights;  // rows * columns
 
-    bool valid() const { return columns >= 2 && rows >= 2 && cellSize > 0 && heights.size() == size_t(columns) * size_t(rows); }
-    float width() const { return float(columns - 1) * cellSize; }  // metres along x
-    float depth() const { return float(rows - 1) * cellSize; }     // metres along z
+    bool valid() const { return columns >= 2 && rows >= 2 && spacing > 0 && heights.size() == size_t(columns) * size_t(rows); }
+    float width() const { return float(columns - 1) * spacing; }  // metres along x
+    float depth() const { return float(rows - 1) * spacing; }     // metres along z
     float At(int column, int row) const { return heights[size_t(row) * size_t(columns) + size_t(column)]; }
 };
 

@@ -143,8 +143,13 @@ private:
     void addWorld(GameObject& g, const Parts& p) {
         if (p.camera && (!camera_ || p.camera->depth > camera_->depth)) camera_ = p.camera;
         if (p.light) out_.lights.push_back({p.light->type, g.transform().forward(), p.light->color, p.light->intensity});
-        if (p.renderer && p.filter)
-            out_.meshes.push_back({g.transform().localToWorldMatrix(), &p.filter->mesh, p.renderer->material, g.layer});
+        if (p.renderer && p.filter) {
+            const Mesh& mesh = p.filter->mesh;
+            // Terrain lies flat where the physics terrain lies: moved with its object, never turned or scaled.
+            Matrix4x4 world = mesh.shape == MeshShape::Heightfield ? Matrix4x4::Translate(g.transform().position())
+                                                                   : g.transform().localToWorldMatrix();
+            out_.meshes.push_back({world, &mesh, p.renderer->material, g.layer});
+        }
         if (p.line && p.line->positionCount() > 0) {
             LineItem item;
             if (!p.line->useWorldSpace) item.world = g.transform().localToWorldMatrix();

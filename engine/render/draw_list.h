@@ -42,7 +42,7 @@ struct LightItem {
 };
 
 struct MeshItem {
-    Matrix4x4 world;            // local to world, scale included
+    Matrix4x4 world;            // local to world, scale included (terrain: its position only)
     const Mesh* mesh = nullptr; // the MeshFilter's
     Material material;
     int layer = 0;

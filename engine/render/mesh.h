@@ -12,7 +12,8 @@ namespace engine {
 enum class MeshShape { Box, Cylinder, Sphere, Capsule, Heightfield };
 
 // A shape centred on its object's origin, before the object's scale. Cylinders and capsules
-// stand along the local y axis (a wheel turns its object to lie on its side).
+// stand along the local y axis (a wheel turns its object to lie on its side). A heightfield
+// starts at its object's origin and lies flat in world space (see engine/heightfield.h).
 struct Mesh {
     MeshShape shape = MeshShape::Box;
     Vector3 size = Vector3::one();  // box: full extents in metres

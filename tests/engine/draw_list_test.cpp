@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,24 @@ TEST_F(DrawListTest, EachLayerIsCulledAtItsOwnDistanceAndZeroMeansTheFarPlane) {
     }
     EXPECT_EQ(list.camera.cullDistances[8], 20);
     EXPECT_EQ(list.camera.cullDistances[0], 100);
+}
+
+TEST_F(DrawListTest, TerrainIsSharedByReferenceAndLiesFlatWhereItsObjectStands) {
+    auto samples = std::make_shared<Heightfield>(Heightfield{3, 2, 2.0f, {0, 1, 0, 0.5f, 2, 0.5f}});
+    auto& ground = GameObject::Create("Ground");
+    ground.transform().SetPosition({-2, 0, 3});
+    ground.transform().SetRotation(Quaternion::Euler(0, 45, 0));  // terrain is never turned
+    ground.transform().SetLocalScale({3, 3, 3});
+    ground.AddComponent<MeshFilter>().mesh = engine::Mesh::Terrain(samples);
+    ground.AddComponent<MeshRenderer>();
+
+    BuildDrawList(list);
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.meshes[0].world, Matrix4x4::Translate({-2, 0, 3}));
+    EXPECT_EQ(list.meshes[0].mesh->terrain.get(), samples.get());
+    EXPECT_TRUE(samples->valid());
+    EXPECT_FLOAT_EQ(samples->At(1, 1), 2);
+    EXPECT_FLOAT_EQ(samples->width(), 4);
 }
 
 using CameraCulling = testsupport::EngineTest;
