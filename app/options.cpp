@@ -3,19 +3,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-bool parseSeconds(const std::string& text, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && out > 0 && out <= 1.0;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-}  // namespace
+#include "app/script_words.h"
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options options;
@@ -45,10 +33,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--step") {
             auto v = value("seconds");
             if (!v) return std::nullopt;
-            if (!parseSeconds(*v, options.step)) {
-                error = "option --step needs seconds between 0 and 1, not \"" + *v + "\"";
+            double step = 0;
+            if (!ReadNumber(*v, {0.0, kMaxStepSeconds, "seconds"}, step).empty() || step <= 0) {
+                error = "option --step needs seconds above 0 and at most 1/3 (the game time of one frame is capped "
+                        "there), not \"" + *v + "\"";
                 return std::nullopt;
             }
+            options.step = step;
         } else if (a == "--remote-config") {
             auto v = value("a template file");
             if (!v) return std::nullopt;
@@ -57,12 +48,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto v = value("seconds");
             if (!v) return std::nullopt;
             double seconds = 0;
-            try {
-                size_t used = 0;
-                seconds = std::stod(*v, &used);
-                if (used != v->size() || seconds < 0) throw std::invalid_argument(*v);
-            } catch (const std::exception&) {
-                error = "option --quit-after needs seconds, not \"" + *v + "\"";
+            if (auto e = ReadNumber(*v, kScriptSeconds, seconds); !e.empty()) {
+                error = "option --quit-after: " + e;
                 return std::nullopt;
             }
             options.quitAfter = seconds;
@@ -90,7 +77,8 @@ std::string UsageText() {
            "  --data-dir DIR      saved state, logs and SDK journals (default $XDG_DATA_HOME/mudroad\n"
            "                      or ~/.local/share/mudroad)\n"
            "  --script FILE|-     drive the game with a play script (- reads standard input)\n"
-           "  --step SECONDS      seconds per frame on the virtual clock (default 1/60)\n"
+           "  --step SECONDS      seconds per frame on the virtual clock, above 0 and at most 1/3\n"
+           "                      (default 1/60)\n"
            "  --remote-config F   the remote configuration template the simulated service serves\n"
            "  --content-dir DIR   the folder holding content/ and sim/ (default: found from the executable)\n"
            "  --demo              play a short demo and print what the player would see\n"

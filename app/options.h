@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The longest --step: the engine caps the game time of one frame at 1/3 s, so a longer step would
+// run the clock ahead of game time (the splash would take 14 s of clock at 0.5).
+inline constexpr double kMaxStepSeconds = 1.0 / 3.0;
+
 struct Options {
     bool headless = false;
     bool help = false;

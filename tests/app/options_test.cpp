@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/time.h"
 
 TEST(Options, AcceptsEveryDocumentedOption) {
     std::string error;
@@ -28,10 +31,33 @@ TEST(Options, ErrorsNameTheOption) {
         const char* mentions;
     };
     for (const Case& c : {Case{{"--step", "0"}, "--step"}, Case{{"--step", "fast"}, "--step"}, Case{{"--step", "2"}, "--step"},
+                          Case{{"--step", "0.5"}, "at most 1/3"}, Case{{"--step", "0.3334"}, "--step"},
+                          Case{{"--step", "-0.1"}, "--step"}, Case{{"--step", "nan"}, "--step"}, Case{{"--step", "0x1p-4"}, "--step"},
+                          Case{{"--quit-after", "1e400"}, "out of range"},
                           Case{{"--data-dir"}, "--data-dir"}, Case{{"--script"}, "--script"}, Case{{"--frobnicate"}, "--frobnicate"},
                           Case{{"--quit-after", "-1"}, "--quit-after"}}) {
         std::string error;
         EXPECT_FALSE(ParseOptions(c.args, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+// The longest step the options take is one the engine runs in full, so game time keeps up with the
+// clock: a step beyond it would be capped frame by frame.
+TEST(Options, TheLongestStepIsOneFrameTheEngineDoesNotCap) {
+    std::string error;
+    auto o = ParseOptions({"--step", "0.3333333333"}, error);
+    ASSERT_TRUE(o) << error;
+    for (double step : {kMaxStepSeconds, kMaxStepSeconds * 1.5}) {
+        engine::EngineOptions options;
+        options.clock = std::make_unique<engine::VirtualClock>(step);
+        engine::Engine eng(std::move(options));
+        engine::SceneManager::ClearRegistry();
+        engine::SceneManager::Register("Empty", 0, [](engine::Scene&) {});
+        eng.Boot(0);
+        eng.RunFrames(3);
+        if (step == kMaxStepSeconds) EXPECT_NEAR(engine::Time::deltaTime, step, 1e-6);
+        else EXPECT_LT(engine::Time::deltaTime, step - 0.1) << "the engine caps a longer frame";
+        engine::SceneManager::ClearRegistry();
     }
 }
