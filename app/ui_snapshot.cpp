@@ -25,7 +25,8 @@ nlohmann::json UiSnapshot() {
         if (auto* t = g.GetComponent<engine::Text>(); t && t->enabled()) texts.push_back({{"name", g.name}, {"text", t->text}});
         if (auto* b = g.GetComponent<engine::Button>(); b && b->enabled())
             buttons.push_back({{"name", g.name}, {"interactable", b->interactable}});
-        if (auto* i = g.GetComponent<engine::Image>(); i && i->enabled() && i->fillAmount() < 1.0f)
+        // A bar is a filled image, full or not; any other image cut short shows as a bar too.
+        if (auto* i = g.GetComponent<engine::Image>(); i && i->enabled() && (i->type == engine::Image::Type::Filled || i->fillAmount() < 1.0f))
             bars.push_back({{"name", g.name}, {"fill", i->fillAmount()}});
     });
     return {{"scene", engine::SceneManager::GetActiveScene().name()}, {"texts", texts}, {"buttons", buttons}, {"bars", bars}};

@@ -13,6 +13,7 @@ Splash& MakeLoadingPanel(engine::GameObject& parent, std::optional<std::string> 
     MakeImage(panel, "LoadingBarTrack", {{0, -200}, {900, 40}}).color = {0.25f, 0.2f, 0.15f, 1.0f};
     auto& bar = MakeImage(panel, "LoadingBar", {{0, -200}, {900, 40}});
     bar.color = {0.55f, 0.75f, 0.25f, 1.0f};
+    bar.type = engine::Image::Type::Filled;
     auto& text = MakeText(panel, "LoadingText", "", {{0, -260}, {300, 50}});
     if (!visible) panel.SetActive(false);
     auto& splash = panel.AddComponent<Splash>();

@@ -11,8 +11,12 @@ namespace engine {
 
 class Image : public Component {
 public:
+    // Simple shows the whole image; Filled is a bar that shows fillAmount of its width.
+    enum class Type { Simple, Filled };
+
     Color color;
     std::string sprite;
+    Type type = Type::Simple;
     // 0..1 of the width shown, from the left.
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1.

@@ -49,6 +49,7 @@ engine::Image& FillBar(const std::string& name, engine::GameObject& parent) {
     auto& image = object.AddComponent<engine::Image>();
     image.color = {0.95f, 0.75f, 0.2f, 1};
     image.sprite = "ui/loading_bar_fill";
+    image.type = engine::Image::Type::Filled;
     image.SetFillAmount(0);
     return image;
 }
