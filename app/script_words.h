@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,9 @@ struct NumberRange {
     double max;
     const char* unit = "";  // "seconds", "MB": named in the out-of-range message
 };
+
+// Every number, infinities included: for telling a number from a word before its range is checked.
+inline constexpr NumberRange kAnyNumber{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 
 // Seconds a script may wait or set as a latency: up to one day of the clock, which is far beyond
 // any level (ten minutes) and still finishes in a few minutes of running.

@@ -69,19 +69,15 @@ void notePrefText(const std::string& key, CommandResult& r) {
         r.fields["warning"] = "the saved string is not valid UTF-8; its bad bytes show as U+FFFD";
 }
 
-// "until-text TEXT [SECONDS]": a trailing number is the time limit.
+// "until-text TEXT [SECONDS]": a trailing number (any number, so that one out of range is named
+// rather than taken for text) is the time limit.
 std::string splitTextAndLimit(const Words& a, std::string& text, double& limit) {
     limit = kDefaultUntilSeconds;
     size_t end = a.size();
-    if (a.size() > 1) {
-        double seconds = 0;
-        std::string error = ReadNumber(a.back(), kScriptSeconds, seconds);
-        if (error.empty()) {
-            limit = seconds;
-            end = a.size() - 1;
-        } else if (error.find("out of range") != std::string::npos) {
-            return "until-text: " + error;
-        }
+    double any = 0;
+    if (a.size() > 1 && ReadNumber(a.back(), kAnyNumber, any).empty()) {
+        if (auto e = ReadNumber(a.back(), kScriptSeconds, limit); !e.empty()) return "until-text: " + e;
+        end = a.size() - 1;
     }
     text = JoinWords(Words(a.begin(), a.begin() + long(end)), 0);
     return "";
@@ -200,10 +196,12 @@ void addActionCommands(CommandTable& table) {
     });
     table.Add("clock", "clock +SECONDS", [](const Words& a, CommandResult& r) -> std::string {
         if (a.size() != 1 || a[0].size() < 2 || a[0][0] != '+') return usage("clock +SECONDS (moves the device clock forward)");
-        const double left = double(kLastClockTick - engine::Application::NowTicks()) / kTicksPerSecond;
         double seconds = 0;
-        if (auto e = ReadNumber(a[0].substr(1), {0.0, std::max(0.0, std::floor(left)), "seconds"}, seconds, a[0]); !e.empty())
-            return "clock: " + e + (e.find("at most") != std::string::npos ? ", the device clock ends with year 9999" : "");
+        if (auto e = ReadNumber(a[0].substr(1), {0.0, kAnyNumber.max, "seconds"}, seconds, a[0]); !e.empty()) return "clock: " + e;
+        const double left = std::floor(double(kLastClockTick - engine::Application::NowTicks()) / kTicksPerSecond);
+        if (seconds > left)
+            return "clock: " + a[0] + " seconds is out of range (at most " + NumberText(std::max(0.0, left)) +
+                   ", the device clock ends with year 9999)";
         engine::Application::AdvanceClock(seconds);
         r.fields["ticks"] = engine::Application::NowTicks();
         return "";

@@ -81,8 +81,7 @@ std::string matches(const Entry& entry, const json& actual, const std::string& w
         case Kind::Seconds:
         case Kind::Float: {
             double value = 0;
-            const double huge = std::numeric_limits<double>::max();
-            if (auto e = ReadNumber(want, {-huge, huge}, value); !e.empty()) return e;
+            if (auto e = ReadNumber(want, kAnyNumber, value); !e.empty()) return e;
             const double have = actual.get<double>();
             same = entry.kind == Kind::Seconds ? std::fabs(have - value) <= kSecondsTolerance : float(have) == float(value);
             return "";
