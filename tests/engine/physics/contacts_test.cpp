@@ -150,29 +150,42 @@ TEST_P(EndInsideCallbackTest, NothingReachesTheEndedSideAndTheSurvivorGetsNoExit
     std::vector<std::string> zoneCalls, ballCalls;  // outlive the logs
     zoneLog.mirror = &zoneCalls;
     ballLog.mirror = &ballCalls;
+    // A second listener on each side, after the one that acts: it must not hear the call in which
+    // its object's contact ended.
+    auto& zoneSecond = zone.AddComponent<ContactLog>();
+    auto& ballSecond = ball.AddComponent<ContactLog>();
+    std::vector<std::string> zoneSecondCalls, ballSecondCalls;
+    zoneSecond.mirror = &zoneSecondCalls;
+    ballSecond.mirror = &ballSecondCalls;
     ContactLog& actor = c.zoneActs ? zoneLog : ballLog;
     GameObject& self = c.zoneActs ? zone : ball;
     GameObject& other = c.zoneActs ? ball : zone;
     GameObject& target = c.target == Target::Self ? self : other;
     Ref<GameObject> targetRef(target);
     std::vector<std::string>& targetCalls = &target == &zone ? zoneCalls : ballCalls;
+    std::vector<std::string>& targetSecondCalls = &target == &zone ? zoneSecondCalls : ballSecondCalls;
     std::vector<std::string>& survivorCalls = &target == &zone ? ballCalls : zoneCalls;
-    size_t targetCallsAtAction = 0;
+    size_t targetCallsAtAction = 0, targetSecondCallsAtAction = 0;
     bool acted = false;
     actor.react = [&](const std::string& event, GameObject&) {
         if (acted || event != c.when) return;
         acted = true;
         targetCallsAtAction = targetCalls.size();
+        targetSecondCallsAtAction = targetSecondCalls.size();
         switch (c.action) {
             case Action::Destroy: Destroy(target); break;
             case Action::Hide: target.SetActive(false); break;
             case Action::DisableCollider: target.GetComponent<Collider>()->SetEnabled(false); break;
         }
     };
+    int callsAboutAnAbsentTarget = 0;
+    (&target == &zone ? ballSecond : zoneSecond).react = [&](const std::string&, GameObject&) { callsAboutAnAbsentTarget += !targetRef; };
     Frames(120);
 
     ASSERT_TRUE(acted) << c.name;
+    EXPECT_EQ(callsAboutAnAbsentTarget, 0) << c.name;
     EXPECT_EQ(targetCalls.size(), targetCallsAtAction) << c.name;
+    EXPECT_EQ(targetSecondCalls.size(), targetSecondCallsAtAction) << c.name;
     int enters = 0;
     for (const auto& call : survivorCalls) {
         EXPECT_EQ(call.find("exit"), std::string::npos) << c.name << ": " << call;
