@@ -10,6 +10,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/heightfield.h"
 #include "engine/math.h"
 #include "engine/physics/physics_world.h"
 
@@ -34,7 +35,7 @@ struct Shape {
     std::unique_ptr<btCollisionShape> shape;
     btTransform offset = btTransform::getIdentity();  // the shape's pose in its object's space
     bool ignoreRotation = false;                      // terrain lies flat whatever its object's rotation
-    std::vector<float> heights;                       // heightfield samples the shape reads
+    std::shared_ptr<const Heightfield> heightfield;   // heightfield samples the shape reads
     std::unique_ptr<btTriangleMesh> mesh;             // triangles a mesh shape reads
 };
 

@@ -15,38 +15,46 @@ namespace engine {
 
 using namespace physics_detail;
 
-bool HeightfieldTerrain::SetHeights(int columns, int rows, float spacing, std::vector<float> heights) {
+bool HeightfieldTerrain::SetHeightfield(std::shared_ptr<const Heightfield> samples) {
     auto fail = [&](const std::string& why) {
         Debug::LogError("HeightfieldTerrain of '" + gameObject().name + "' refused " + why);
         return false;
     };
-    if (columns < 2 || rows < 2) return fail("a grid of " + std::to_string(columns) + " x " + std::to_string(rows) + " points (2 x 2 at least)");
-    if (heights.size() != size_t(columns) * size_t(rows))
-        return fail(std::to_string(heights.size()) + " heights for " + std::to_string(columns) + " x " + std::to_string(rows) + " points");
-    if (!Finite(spacing) || spacing <= 0) return fail("the spacing " + std::to_string(spacing) + " (metres, above zero)");
-    for (float h : heights)
+    if (!samples) return fail("an empty grid");
+    const Heightfield& g = *samples;
+    if (g.columns < 2 || g.rows < 2) return fail("a grid of " + std::to_string(g.columns) + " x " + std::to_string(g.rows) + " points (2 x 2 at least)");
+    if (g.heights.size() != size_t(g.columns) * size_t(g.rows))
+        return fail(std::to_string(g.heights.size()) + " heights for " + std::to_string(g.columns) + " x " + std::to_string(g.rows) + " points");
+    if (!Finite(g.cellSize) || g.cellSize <= 0) return fail("the cell size " + std::to_string(g.cellSize) + " (metres, above zero)");
+    for (float h : g.heights)
         if (!Finite(h)) return fail("a non-finite height");
-    columns_ = columns;
-    rows_ = rows;
-    spacing_ = spacing;
-    heights_ = std::move(heights);
+    samples_ = std::move(samples);
     changed();
     return true;
 }
 
+bool HeightfieldTerrain::SetHeights(int columns, int rows, float cellSize, std::vector<float> heights) {
+    auto samples = std::make_shared<Heightfield>();
+    samples->columns = columns;
+    samples->rows = rows;
+    samples->cellSize = cellSize;
+    samples->heights = std::move(heights);
+    return SetHeightfield(std::move(samples));
+}
+
 bool HeightfieldTerrain::SampleHeight(float x, float z, float& height, Vector3* normal) const {
-    if (heights_.empty()) return false;
+    if (!samples_) return false;
+    const Heightfield& g = *samples_;
     Vector3 origin = const_cast<HeightfieldTerrain*>(this)->transform().position();
-    float gx = (x - origin.x) / spacing_;
-    float gz = (z - origin.z) / spacing_;
-    if (!(gx >= 0 && gz >= 0 && gx <= float(columns_ - 1) && gz <= float(rows_ - 1))) return false;
-    int c = std::min(int(gx), columns_ - 2);
-    int r = std::min(int(gz), rows_ - 2);
+    float gx = (x - origin.x + g.width() * 0.5f) / g.cellSize;
+    float gz = (z - origin.z + g.depth() * 0.5f) / g.cellSize;
+    if (!(gx >= 0 && gz >= 0 && gx <= float(g.columns - 1) && gz <= float(g.rows - 1))) return false;
+    int c = std::min(int(gx), g.columns - 2);
+    int r = std::min(int(gz), g.rows - 2);
     float fx = gx - float(c), fz = gz - float(r);
-    auto at = [&](int cc, int rr) { return heights_[size_t(rr) * size_t(columns_) + size_t(cc)]; };
-    float h00 = at(c, r), h10 = at(c + 1, r), h01 = at(c, r + 1), h11 = at(c + 1, r + 1);
+    float h00 = g.At(c, r), h10 = g.At(c + 1, r), h01 = g.At(c, r + 1), h11 = g.At(c + 1, r + 1);
     // The same split as the collision shape: the diagonal from (c + 1, r) to (c, r + 1).
-    float dx, dz;  // height change per grid unit along x and z on this triangle
+    float dx, dz;  // height change per cell along x and z on this triangle
     if (fx + fz <= 1) {
         dx = h10 - h00;
         dz = h01 - h00;
@@ -58,25 +66,25 @@ bool HeightfieldTerrain::SampleHeight(float x, float z, float& height, Vector3* 
     }
     height += origin.y;
     if (normal) {
-        Vector3 n{-dx / spacing_, 1.0f, -dz / spacing_};
+        Vector3 n{-dx / g.cellSize, 1.0f, -dz / g.cellSize};
         *normal = n / n.magnitude();
     }
     return true;
 }
 
 std::unique_ptr<Shape> HeightfieldTerrain::BuildShape(const Vector3& /*scale*/) const {
-    if (heights_.empty()) return nullptr;
+    if (!samples_) return nullptr;
+    const Heightfield& g = *samples_;
     auto s = std::make_unique<Shape>();
-    s->heights = heights_;
-    auto [low, high] = std::minmax_element(s->heights.begin(), s->heights.end());
+    s->heightfield = samples_;  // the shape reads these samples; kept alive with it
+    auto [low, high] = std::minmax_element(g.heights.begin(), g.heights.end());
     float minimum = *low, maximum = *high;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(columns_, rows_, s->heights.data(), minimum, maximum, 1, false);
-    shape->setLocalScaling(btVector3(spacing_, 1, spacing_));
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(g.columns, g.rows, g.heights.data(), minimum, maximum, 1, false);
+    shape->setLocalScaling(btVector3(g.cellSize, 1, g.cellSize));
     // Speeds up rays over large grids.
     shape->buildAccelerator();
-    // Bullet centres the grid on its bounds; the object's origin is grid point (0, 0) at height 0.
-    s->offset.setOrigin(btVector3(btScalar(columns_ - 1) * spacing_ * btScalar(0.5), (minimum + maximum) * btScalar(0.5),
-                                  btScalar(rows_ - 1) * spacing_ * btScalar(0.5)));
+    // Bullet centres the grid on its bounds, as the object does in x and z; heights start at its y.
+    s->offset.setOrigin(btVector3(0, (minimum + maximum) * btScalar(0.5), 0));
     s->ignoreRotation = true;
     s->shape = std::move(shape);
     return s;
