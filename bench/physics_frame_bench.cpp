@@ -89,7 +89,6 @@ void BM_EngineFrame(benchmark::State& state) {
     engine::Engine eng;
 
     auto& terrain = engine::GameObject::Create("Terrain");
-    terrain.transform().SetPosition({(kGrid - 1) * kSpacing / 2, 0, (kGrid - 1) * kSpacing / 2});  // grid from 0 to 255 m
     terrain.AddComponent<engine::HeightfieldTerrain>().SetHeights(kGrid, kGrid, kSpacing, heights());
     for (int i = 0; i < trucks; ++i) {
         auto& truck = engine::GameObject::Create("Truck");

@@ -10,18 +10,18 @@
 namespace engine {
 
 // Static ground from the shared samples of an engine::Heightfield (the terrain mesh may hold the
-// same ones): `columns` × `rows` heights (metres) `cellSize` metres apart, centred on the object's
-// position in x and z, heights above the object's y; columns run along +x, rows along +z, height
-// at column c, row r is heights[r * columns + c]. Each cell is split into two triangles along the
-// diagonal from (c + 1, r) to (c, r + 1). The object's rotation and scale are not applied: terrain
-// lies flat in world space. Static only.
+// same ones, laid out alike): `columns` × `rows` heights (metres) `spacing` metres apart, grid
+// point (0, 0) at the object's position, columns along +x, rows along +z, the height at column c,
+// row r is heights[r * columns + c] above the object's y. Each cell is split into two triangles
+// along the diagonal from (c + 1, r) to (c, r + 1). The object's rotation and scale are not
+// applied: terrain lies flat in world space. Static only.
 class HeightfieldTerrain final : public Collider {
 public:
     // Refuses (one line, the grid unchanged) samples that are null, fewer than 2 × 2 points, a
-    // height count that does not match, a cell size that is not above zero, or a non-finite value.
+    // height count that does not match, a spacing that is not above zero, or a non-finite value.
     bool SetHeightfield(std::shared_ptr<const Heightfield> samples);
     // The same from loose values.
-    bool SetHeights(int columns, int rows, float cellSize, std::vector<float> heights);
+    bool SetHeights(int columns, int rows, float spacing, std::vector<float> heights);
 
     const std::shared_ptr<const Heightfield>& heightfield() const { return samples_; }
     int columns() const { return samples_ ? samples_->columns : 0; }

@@ -64,7 +64,7 @@ std::shared_ptr<const Heightfield> ReadHeightfield(const ContentObject& object) 
     auto grid = std::make_shared<Heightfield>();
     grid->columns = object.Int("columns", {.min = 2, .max = 4096});
     grid->rows = object.Int("rows", {.min = 2, .max = 4096});
-    grid->cellSize = float(object.Number("cellSize", kLength));
+    grid->spacing = float(object.Number("spacing", kLength));
     ContentArray heights = object.Array("heights");
     const size_t expected = size_t(grid->columns) * size_t(grid->rows);
     if (heights.size() != expected)

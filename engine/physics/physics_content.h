@@ -37,7 +37,7 @@ struct ColliderDef {
 // naming the file and the field path.
 ColliderDef ReadColliderDef(const ContentObject& object);
 
-// Reads an explicit height grid: {"columns": c, "rows": r, "cellSize": metres, "heights": [...]}
+// Reads an explicit height grid: {"columns": c, "rows": r, "spacing": metres, "heights": [...]}
 // with c × r finite heights (2..4096 points a side, heights within ±10 km).
 std::shared_ptr<const Heightfield> ReadHeightfield(const ContentObject& object);
 

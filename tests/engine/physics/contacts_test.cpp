@@ -94,6 +94,7 @@ TEST_F(ContactsTest, ABallLandingOnTheGroundCollidesUntilItIsLiftedAway) {
 TEST_F(ContactsTest, StaticCollidersAndTriggersNeverTouchEachOtherOrTheTerrain) {
     auto& terrain = GameObject::Create("Terrain");
     terrain.tag = "Terrain";
+    terrain.transform().SetPosition({-10, 0, -10});
     terrain.AddComponent<HeightfieldTerrain>().SetHeights(21, 21, 1, std::vector<float>(21 * 21, 0.0f));
     auto& zone = Zone({0, 0, 0}, {6, 6, 6});           // static, half in the ground
     auto& wall = GameObject::Create("Wall");             // static, in the zone

@@ -40,13 +40,13 @@ TEST(PhysicsContent, ABadColliderDescriptionStopsWithOneLineNamingTheField) {
 
 TEST(PhysicsContent, ABadHeightGridStopsWithOneLineNamingTheField) {
     const std::vector<DescriptionCase> cases = {
-        {R"({"terrain": {"columns": 2, "rows": 2, "cellSize": 1, "heights": [0, 1, 2, 3]}})", nullptr},
-        {R"({"terrain": {"columns": 2, "rows": 3, "cellSize": 1, "heights": [0, 1, 2, 3]}})",
+        {R"({"terrain": {"columns": 2, "rows": 2, "spacing": 1, "heights": [0, 1, 2, 3]}})", nullptr},
+        {R"({"terrain": {"columns": 2, "rows": 3, "spacing": 1, "heights": [0, 1, 2, 3]}})",
          "content/test.json: terrain.heights: expected 6 heights"},
-        {R"({"terrain": {"columns": 1, "rows": 2, "cellSize": 1, "heights": [0, 1]}})", "content/test.json: terrain.columns:"},
-        {R"({"terrain": {"columns": 2, "rows": 2, "cellSize": 0, "heights": [0, 1, 2, 3]}})", "content/test.json: terrain.cellSize:"},
-        {R"({"terrain": {"columns": 2, "rows": 2, "cellSize": 1, "heights": [0, 1, null, 3]}})", "content/test.json: terrain.heights[2]:"},
-        {R"({"terrain": {"columns": 2, "rows": 2, "heights": [0, 1, 2, 3]}})", "content/test.json: terrain.cellSize: is missing"},
+        {R"({"terrain": {"columns": 1, "rows": 2, "spacing": 1, "heights": [0, 1]}})", "content/test.json: terrain.columns:"},
+        {R"({"terrain": {"columns": 2, "rows": 2, "spacing": 0, "heights": [0, 1, 2, 3]}})", "content/test.json: terrain.spacing:"},
+        {R"({"terrain": {"columns": 2, "rows": 2, "spacing": 1, "heights": [0, 1, null, 3]}})", "content/test.json: terrain.heights[2]:"},
+        {R"({"terrain": {"columns": 2, "rows": 2, "heights": [0, 1, 2, 3]}})", "content/test.json: terrain.spacing: is missing"},
     };
     for (const DescriptionCase& c : cases) {
         std::string error;
@@ -63,7 +63,7 @@ TEST_F(PhysicsContentTest, DescriptionsBuildTheCollidersAndTerrainTheySay) {
     ColliderDef zoneDef;
     std::shared_ptr<const Heightfield> grid;
     ASSERT_TRUE(ReadContent(R"({"zone": {"shape": "box", "size": [6, 6, 6], "isTrigger": true},
-                                "terrain": {"columns": 3, "rows": 3, "cellSize": 5, "heights": [0, 0, 0, 0, 2, 0, 0, 0, 0]}})",
+                                "terrain": {"columns": 3, "rows": 3, "spacing": 5, "heights": [0, 0, 0, 0, 2, 0, 0, 0, 0]}})",
                             "content/level.json",
                             [&](const ContentObject& root) {
                                 zoneDef = ReadColliderDef(root.Object("zone"));
@@ -72,6 +72,7 @@ TEST_F(PhysicsContentTest, DescriptionsBuildTheCollidersAndTerrainTheySay) {
                             error))
         << error;
     auto& ground = GameObject::Create("Terrain");
+    ground.transform().SetPosition({-5, 0, -5});  // grid point (1, 1) at the world origin
     ASSERT_TRUE(ground.AddComponent<HeightfieldTerrain>().SetHeightfield(grid));
     auto& zone = GameObject::Create("Zone");
     zone.transform().SetPosition({0, 3, 0});

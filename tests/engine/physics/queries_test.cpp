@@ -115,7 +115,7 @@ protected:
     TerrainTest() {
         auto& g = GameObject::Create("Terrain");
         g.tag = "Terrain";
-        g.transform().SetPosition({0, 1.5f, 0});  // the grid spans -32..32 in x and z
+        g.transform().SetPosition({-32, 1.5f, -32});  // the grid spans -32..32 in x and z
         terrain = &g.AddComponent<HeightfieldTerrain>();
         EXPECT_TRUE(terrain->SetHeights(kPoints, kPoints, 2, bumps(kPoints)));
     }
@@ -141,7 +141,7 @@ TEST_F(TerrainTest, SampledHeightsAndNormalsMatchWhatRaysHitOnTheTerrain) {
     float height = 0;
     EXPECT_FALSE(terrain->SampleHeight(40, 0, height));
     EXPECT_FALSE(terrain->SampleHeight(0, -33, height));
-    // Grid point (c, r) = (3, 5) lies 6 m and 10 m in from the grid's corner at (-32, -32).
+    // Grid point (c, r) = (3, 5) lies at the object's position plus (6, h, 10).
     ASSERT_TRUE(terrain->SampleHeight(-26, -22, height));
     EXPECT_NEAR(height, 1.5f + bumps(kPoints)[5 * kPoints + 3], 1e-5f);
 }
