@@ -35,75 +35,37 @@ void AdmobManager::LoadAppOpenAd(int index) {
         PrintStatus(kLowMemory);
         return;
     }
-    if (isLoadingAppopenAd[i]) {
-        PrintStatus("isLoadingAppopenAd = true");
-        return;
-    }
-    isLoadingAppopenAd[i] = true;
-    engine::Ref<AdmobManager> self(this);
-    sdk::gma::AppOpenAd::Load(_AppOpenAdId[i], sdk::gma::AdRequest{},
-                              [self, index](std::shared_ptr<sdk::gma::AppOpenAd> ad, std::optional<sdk::gma::LoadAdError> error) {
-        if (!self) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        const size_t s = size_t(index);
-        if (ad) {
-            if (self->_appOpenAd[s] == ad) return;  // the same answer delivered twice
-            if (self->_appOpenAd[s]) self->_appOpenAd[s]->Destroy();
-            self->_appOpenAd[s] = ad;
-            self->_expireTime = Now() + Ticks(self->TIMEOUT_AppOpen);
-            if (self->adsController)
-                RaiseAdEvent(self->adsController->AppOpenAdEvents.onAppOpen_Loaded, self->adsController->AppOpenAdEvents.OnAppOpen_Loaded);
-            self->AttachAppOpenHandlers(index, ad);
-            return;
-        }
-        self->isLoadingAppopenAd[s] = false;
-        if (error) {
-            self->PrintStatus("App open ad failed to load an ad with error : " + error->ToString());
-            self->LogExtraErrors(error->ToString(), error->GetResponseInfo().ToString());
-            if (self->adsController)
-                RaiseAdEvent(self->adsController->AppOpenAdEvents.onAppOpen_FailedToLoad,
-                             self->adsController->AppOpenAdEvents.OnAppOpen_FailedToLoad);
-        } else {
-            self->PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.");
-        }
-    });
+    const auto steps = Steps(
+        &AdmobManager::AppOpenLoaded,
+        [](int, const sdk::gma::LoadAdError* error) -> std::string {
+            if (!error) return "Unexpected error: App open ad load event fired with  null ad and null error.";
+            return "App open ad failed to load an ad with error : " + error->ToString();
+        },
+        [](AdsController& c) { RaiseAdEvent(c.AppOpenAdEvents.onAppOpen_FailedToLoad, c.AppOpenAdEvents.OnAppOpen_FailedToLoad); });
+    // Unlike the other formats, an app-open load leaves a held ad alone until the answer comes.
+    if (!appOpenSlots_.Load(index, false, steps)) PrintStatus("isLoadingAppopenAd = true");
 }
 
-void AdmobManager::AttachAppOpenHandlers(int index, const std::shared_ptr<sdk::gma::AppOpenAd>& ad) {
+void AdmobManager::AppOpenLoaded(int index, const std::shared_ptr<sdk::gma::AppOpenAd>& ad) {
+    _expireTime = Now() + Ticks(TIMEOUT_AppOpen);
+    if (adsController) RaiseAdEvent(adsController->AppOpenAdEvents.onAppOpen_Loaded, adsController->AppOpenAdEvents.OnAppOpen_Loaded);
     engine::Ref<AdmobManager> self(this);
-    auto outcome = std::make_shared<ShowOutcome>();
-    appOpenOutcome_[size_t(index)] = outcome;
     ad->OnAdFullScreenContentOpened += [self] {
         if (!self) return;
         self->PrintStatus("App open ad full screen content Opened.");
         if (self->adsController)
             RaiseAdEvent(self->adsController->AppOpenAdEvents.onAppOpen_Shown, self->adsController->AppOpenAdEvents.OnAppOpen_Shown);
     };
-    ad->OnAdFullScreenContentClosed += [self, index, outcome] {
-        if (self) self->AppOpenEnded(index, outcome, nullptr);
-    };
-    ad->OnAdFullScreenContentFailed += [self, index, outcome](sdk::gma::AdError error) {
-        if (self) self->AppOpenEnded(index, outcome, &error);
-    };
-    ad->OnAdPaid += [self, index](sdk::gma::AdValue value) {
-        if (self) AdRevenue::ReportAdmobPaid(value, self->_AppOpenAdId[size_t(index)], "Appopen Ad", AdTypeCode::AppOpen);
-    };
+    AttachEndHandlers(*ad, index, appOpenSlots_.outcome(index), _AppOpenAdId[size_t(index)], &AdmobManager::AppOpenEnded,
+                      "Appopen Ad", AdTypeCode::AppOpen);
 }
 
 void AdmobManager::AppOpenEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error) {
-    if (outcome->ended) return;
-    outcome->ended = true;
-    ClearOnScreen();
-    const size_t i = size_t(index);
-    isLoadingAppopenAd[i] = false;
+    if (!EndHeld(appOpenSlots_, index, outcome)) return;
     isShowingAppopen = false;
     AdsController::showingAppOpen = false;
-    AdsController::FullScreenAd_Closed.Invoke();
-    if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
-    RetireAd(std::move(_appOpenAd[i]));
-    _appOpenAd[i].reset();
+    AdsController::CloseFullScreenAd(adsController);
+    RetireHeld(appOpenSlots_, index);
     if (!error && ShowAppOpenAtResume) LoadAppOpenAd(index);
     StartAppOpenCooldown();
     if (error) {
@@ -139,32 +101,23 @@ void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
         return;
     }
     if (Now() > _expireTime) {
-        if (_appOpenAd[i]) {
-            _appOpenAd[i]->Destroy();
-            _appOpenAd[i].reset();
-        }
+        appOpenSlots_.Destroy(index);
         isLoadingAppopenAd[i] = false;
         LoadAppOpenAd(index);
         PrintStatus("DateTime.Now > _expireTime ");
         return;
     }
-    if (_appOpenAd[i] && _appOpenAd[i]->CanShowAd()) {
+    if (appOpenSlots_.CanShow(index)) {
         isLoadingAppopenAd[i] = false;
         isShowingAppopen = true;
         AdsController::showingAppOpen = true;
-        AdsController::FullScreenAd_Shown.Invoke();
-        engine::Ref<AdmobManager> self(this);
-        auto outcome = appOpenOutcome_[i];
-        MarkOnScreen([self, index, outcome] {
-            if (self) self->AppOpenEnded(index, outcome, nullptr);
-        });
-        _appOpenAd[i]->Show();
+        ShowHeld(appOpenSlots_, index, &AdmobManager::AppOpenEnded);
         if (adsController) adsController->_appOpenCooldownActive = true;
         PrintStatus("Showing AppOpen Ad.");
         return;
     }
     PrintStatus("Cant Showing AppOpen Ad.");
-    DropUnshowable(index, _appOpenAd, isLoadingAppopenAd);
+    DropUnshowable(appOpenSlots_, index);
     LoadAppOpenAd(index);
 }
 
@@ -174,11 +127,7 @@ void AdmobManager::DestroyAppOpenAd(int index) {
         PrintStatus("ADMOB _AppOpenAdId is Empty, Returning");
         return;
     }
-    if (auto& ad = _appOpenAd[size_t(index)]) {
-        ad->Destroy();
-        ad.reset();
-        PrintStatus("Destroying app open ad.");
-    }
+    if (appOpenSlots_.Destroy(index)) PrintStatus("Destroying app open ad.");
 }
 
 void AdmobManager::ShowAppOpenAtRemoteConfigUpdate() {

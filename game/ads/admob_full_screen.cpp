@@ -37,60 +37,133 @@ void AdmobManager::MarkOnScreen(std::function<void()> closeLost) {
 
 void AdmobManager::ClearOnScreen() { onScreen_.reset(); }
 
+// ---- The steps every format shares -------------------------------------------------------------
+
+bool AdmobManager::LoadAllowed(bool removed, std::string_view removedLine) const {
+    if (lowDeviceSpecs()) {
+        PrintStatus(kLowMemoryLoad);
+        return false;
+    }
+    if (removed) {
+        PrintStatus(removedLine);
+        return false;
+    }
+    return true;
+}
+
+void AdmobManager::LoadFailed(const sdk::gma::LoadAdError* error, const std::string& line,
+                              void (*raiseFailedToLoad)(AdsController&)) {
+    PrintStatus(line);
+    if (!error) return;
+    LogExtraErrors(error->ToString(), error->GetResponseInfo().ToString());
+    if (adsController) raiseFailedToLoad(*adsController);
+}
+
+template <class Ad>
+typename HeldAdSlots<Ad>::LoadSteps AdmobManager::Steps(void (AdmobManager::*loaded)(int, const std::shared_ptr<Ad>&),
+                                                         std::string (*failureLine)(int, const sdk::gma::LoadAdError*),
+                                                         void (*raiseFailedToLoad)(AdsController&)) {
+    engine::Ref<AdmobManager> self(this);
+    return {[self, loaded](int index, const std::shared_ptr<Ad>& ad) { ((*self).*loaded)(index, ad); },
+            [self, failureLine, raiseFailedToLoad](int index, const sdk::gma::LoadAdError* error) {
+                self->LoadFailed(error, failureLine(index, error), raiseFailedToLoad);
+            }};
+}
+
+void AdmobManager::AttachEndHandlers(sdk::gma::FullScreenAd& ad, int index, const std::shared_ptr<ShowOutcome>& outcome,
+                                     const std::string& id, EndedStep ended, const char* paidFormat, int typeCode) {
+    engine::Ref<AdmobManager> self(this);
+    ad.OnAdFullScreenContentClosed += [self, index, outcome, ended] {
+        if (self) ((*self).*ended)(index, outcome, nullptr);
+    };
+    ad.OnAdFullScreenContentFailed += [self, index, outcome, ended](sdk::gma::AdError error) {
+        if (self) ((*self).*ended)(index, outcome, &error);
+    };
+    ad.OnAdPaid += [self, id, paidFormat, typeCode](sdk::gma::AdValue value) {
+        if (self) AdRevenue::ReportAdmobPaid(value, id, paidFormat, typeCode);
+    };
+}
+
+void AdmobManager::AttachStatusLines(sdk::gma::FullScreenAd& ad, std::string impressionLine, std::string clickLine) {
+    engine::Ref<AdmobManager> self(this);
+    ad.OnAdImpressionRecorded += [self, impressionLine] {
+        if (self) self->PrintStatus(impressionLine);
+    };
+    ad.OnAdClicked += [self, clickLine] {
+        if (self) self->PrintStatus(clickLine);
+    };
+}
+
+template <class Ad>
+void AdmobManager::ShowHeld(HeldAdSlots<Ad>& slots, int index, EndedStep ended, AdCallback reward, AdCallback failed) {
+    AdsController::FullScreenAd_Shown.Invoke();
+    engine::Ref<AdmobManager> self(this);
+    auto outcome = slots.outcome(index);
+    MarkOnScreen([self, index, outcome, ended] {
+        if (self) ((*self).*ended)(index, outcome, nullptr);
+    });
+    slots.Show(index, std::move(reward), std::move(failed));
+}
+
+template <class Ad>
+void AdmobManager::ShowFullScreen(HeldAdSlots<Ad>& slots, int index, const ShowLines& lines, AdCallback reward,
+                                  AdCallback failed) {
+    if (!ValidSlot(slots.size(), index, lines.operation)) {
+        Invoke(failed);
+        return;
+    }
+    if (slots.CanShow(index)) {
+        if (adsController) adsController->_appOpenCooldownActive = true;
+        ShowHeld(slots, index, lines.ended, std::move(reward), std::move(failed));
+        PrintStatus(lines.showing + std::to_string(index));
+        return;
+    }
+    // The player asked for an ad and none can be shown: a rewarded format says so at once.
+    Invoke(failed);
+    DropUnshowable(slots, index);
+    (this->*lines.load)(index);
+    PrintStatus(lines.notReady(index));
+}
+
+template <class Ad>
+bool AdmobManager::EndHeld(HeldAdSlots<Ad>& slots, int index, const std::shared_ptr<ShowOutcome>& outcome) {
+    // A close reported twice, or after the lost-close watch ended the ad, is handled once.
+    if (outcome->ended) return false;
+    ClearOnScreen();
+    return slots.End(index, outcome);
+}
+
+// The app-open format uses them too (admob_app_open.cpp).
+template HeldAdSlots<sdk::gma::AppOpenAd>::LoadSteps AdmobManager::Steps(
+    void (AdmobManager::*)(int, const std::shared_ptr<sdk::gma::AppOpenAd>&),
+    std::string (*)(int, const sdk::gma::LoadAdError*), void (*)(AdsController&));
+template void AdmobManager::ShowHeld(HeldAdSlots<sdk::gma::AppOpenAd>&, int, EndedStep, AdCallback, AdCallback);
+template bool AdmobManager::EndHeld(HeldAdSlots<sdk::gma::AppOpenAd>&, int, const std::shared_ptr<ShowOutcome>&);
+
 // ---- Interstitial ------------------------------------------------------------------------------
 
 void AdmobManager::RequestAndLoadInterstitialAd(int index) {
-    if (lowDeviceSpecs()) {
-        PrintStatus(kLowMemoryLoad);
-        return;
-    }
-    if (_adsRemoved) {
-        PrintStatus("Ads Removed Through RemoveAds Function");
-        return;
-    }
+    if (!LoadAllowed(_adsRemoved, "Ads Removed Through RemoveAds Function")) return;
     PrintStatus("RequestAndLoadInterstitialAd index " + std::to_string(index) + " Called. ");
-    if (!ValidSlot(_interstitialAd.size(), index, "RequestAndLoadInterstitialAd")) return;
-    const size_t i = size_t(index);
-    if (isLoadingInterstitialAd[i]) {
+    if (!ValidSlot(interstitialSlots_.size(), index, "RequestAndLoadInterstitialAd")) return;
+    const auto steps = Steps(
+        &AdmobManager::AttachInterstitialHandlers,
+        [](int at, const sdk::gma::LoadAdError* error) -> std::string {
+            if (!error) return "Unexpected error: Interstitial ad  " + std::to_string(at) + " load event fired with null ad and null error.";
+            return "Interstitial ad " + std::to_string(at) + " failed to load an ad with error : " + error->ToString();
+        },
+        [](AdsController& c) {
+            RaiseAdEvent(c.InterstitialAdEvents.onInterstitial_FailedToLoad, c.InterstitialAdEvents.OnInterstitial_FailedToLoad);
+        });
+    if (!interstitialSlots_.Load(index, true, steps)) {
         PrintStatus("_Already Loading Interstitial");
         return;
     }
-    isLoadingInterstitialAd[i] = true;
-    DestroyInterstitialAd(index);
-    engine::Ref<AdmobManager> self(this);
-    sdk::gma::InterstitialAd::Load(InterstitialAdId[i], sdk::gma::AdRequest{},
-                                   [self, index](std::shared_ptr<sdk::gma::InterstitialAd> ad, std::optional<sdk::gma::LoadAdError> error) {
-        if (!self) {
-            if (ad) ad->Destroy();  // nobody is left to show it
-            return;
-        }
-        const size_t s = size_t(index);
-        if (ad) {
-            if (self->_interstitialAd[s] == ad) return;  // the same answer delivered twice
-            if (self->_interstitialAd[s]) self->_interstitialAd[s]->Destroy();
-            self->_interstitialAd[s] = ad;
-            self->AttachInterstitialHandlers(index, ad);
-            return;
-        }
-        self->isLoadingInterstitialAd[s] = false;
-        if (error) {
-            self->PrintStatus("Interstitial ad " + std::to_string(index) + " failed to load an ad with error : " + error->ToString());
-            self->LogExtraErrors(error->ToString(), error->GetResponseInfo().ToString());
-            if (self->adsController)
-                RaiseAdEvent(self->adsController->InterstitialAdEvents.onInterstitial_FailedToLoad,
-                             self->adsController->InterstitialAdEvents.OnInterstitial_FailedToLoad);
-        } else {
-            self->PrintStatus("Unexpected error: Interstitial ad  " + std::to_string(index) +
-                              " load event fired with null ad and null error.");
-        }
-    });
     PrintStatus("Interstitial ad index " + std::to_string(index) + " full screen is Loaded. ");
 }
 
 void AdmobManager::AttachInterstitialHandlers(int index, const std::shared_ptr<sdk::gma::InterstitialAd>& ad) {
     engine::Ref<AdmobManager> self(this);
-    auto outcome = std::make_shared<ShowOutcome>();
-    interstitialOutcome_[size_t(index)] = outcome;
     ad->OnAdFullScreenContentOpened += [self, index] {
         if (!self) return;
         if (self->adsController)
@@ -98,34 +171,17 @@ void AdmobManager::AttachInterstitialHandlers(int index, const std::shared_ptr<s
                          self->adsController->InterstitialAdEvents.OnInterstitial_Shown);
         self->PrintStatus("Interstitial ad " + std::to_string(index) + " full screen content Opened. ");
     };
-    ad->OnAdFullScreenContentClosed += [self, index, outcome] {
-        if (self) self->InterstitialEnded(index, outcome, nullptr);
-    };
-    ad->OnAdFullScreenContentFailed += [self, index, outcome](sdk::gma::AdError error) {
-        if (self) self->InterstitialEnded(index, outcome, &error);
-    };
-    ad->OnAdPaid += [self, index](sdk::gma::AdValue value) {
-        if (self) AdRevenue::ReportAdmobPaid(value, self->InterstitialAdId[size_t(index)], "Interstitial Ad", AdTypeCode::Interstitial);
-    };
-    ad->OnAdImpressionRecorded += [self, index] {
-        if (self) self->PrintStatus("Interstitial[" + std::to_string(index) + "] ad recorded an impression.");
-    };
-    ad->OnAdClicked += [self, index] {
-        if (self) self->PrintStatus("Interstitial[" + std::to_string(index) + "] ad was clicked.");
-    };
+    AttachEndHandlers(*ad, index, interstitialSlots_.outcome(index), InterstitialAdId[size_t(index)],
+                      &AdmobManager::InterstitialEnded, "Interstitial Ad", AdTypeCode::Interstitial);
+    AttachStatusLines(*ad, "Interstitial[" + std::to_string(index) + "] ad recorded an impression.",
+                      "Interstitial[" + std::to_string(index) + "] ad was clicked.");
 }
 
 void AdmobManager::InterstitialEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error) {
-    if (outcome->ended) return;  // a close reported twice, or after the lost-close watch ended it
-    outcome->ended = true;
-    ClearOnScreen();
-    const size_t i = size_t(index);
-    isLoadingInterstitialAd[i] = false;
-    RetireAd(std::move(_interstitialAd[i]));
-    _interstitialAd[i].reset();
+    if (!EndHeld(interstitialSlots_, index, outcome)) return;
+    RetireHeld(interstitialSlots_, index);
     RequestAndLoadInterstitialAd(index);
-    AdsController::FullScreenAd_Closed.Invoke();
-    if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
+    AdsController::CloseFullScreenAd(adsController);
     StartInterstitialCoolDown();
     StartAppOpenCooldown();
     if (error) {
@@ -147,115 +203,49 @@ void AdmobManager::ShowInterstitialAd(int index) {
         PrintStatus("lowDeviceSpecs == true so returning");
         return;
     }
-    if (!ValidSlot(_interstitialAd.size(), index, "ShowInterstitialAd")) return;
-    const size_t i = size_t(index);
-    if (_interstitialAd[i] && _interstitialAd[i]->CanShowAd()) {
-        if (adsController) adsController->_appOpenCooldownActive = true;
-        AdsController::FullScreenAd_Shown.Invoke();
-        engine::Ref<AdmobManager> self(this);
-        auto outcome = interstitialOutcome_[i];
-        MarkOnScreen([self, index, outcome] {
-            if (self) self->InterstitialEnded(index, outcome, nullptr);
-        });
-        _interstitialAd[i]->Show();
-        PrintStatus("Showing Interstitial Ad index " + std::to_string(index));
-        return;
-    }
-    DropUnshowable(index, _interstitialAd, isLoadingInterstitialAd);
-    RequestAndLoadInterstitialAd(index);
-    PrintStatus("Interstitial ad at index " + std::to_string(index) + " is not ready yet so Loading it");
+    static const ShowLines lines{"ShowInterstitialAd", &AdmobManager::InterstitialEnded, &AdmobManager::RequestAndLoadInterstitialAd,
+                                 "Showing Interstitial Ad index ", [](int at) {
+        return "Interstitial ad at index " + std::to_string(at) + " is not ready yet so Loading it";
+    }};
+    ShowFullScreen(interstitialSlots_, index, lines);
 }
 
 void AdmobManager::DestroyInterstitialAd(int index) {
-    if (!ValidSlot(_interstitialAd.size(), index, "DestroyInterstitialAd")) return;
-    if (auto& ad = _interstitialAd[size_t(index)]) {
-        ad->Destroy();
-        ad.reset();
-    }
+    if (!ValidSlot(interstitialSlots_.size(), index, "DestroyInterstitialAd")) return;
+    interstitialSlots_.Destroy(index);
 }
 
 // ---- Rewarded ----------------------------------------------------------------------------------
 
 void AdmobManager::RequestAndLoadRewardedAd(int index) {
-    if (lowDeviceSpecs()) {
-        PrintStatus(kLowMemoryLoad);
-        return;
-    }
-    if (_adsRemovedAll) {
-        PrintStatus("Ads Removed Through RemoveAds_All Function");
-        return;
-    }
-    if (!ValidSlot(_rewardedAd.size(), index, "RequestAndLoadRewardedAd")) return;
-    const size_t i = size_t(index);
-    if (isLoadingRewardedAd[i]) {
-        PrintStatus("_RewardedAdUnit Already Loading");
-        return;
-    }
-    isLoadingRewardedAd[i] = true;
-    DestroyRewardedAd(index);
-    engine::Ref<AdmobManager> self(this);
-    sdk::gma::RewardedAd::Load(RewardedAdId[i], sdk::gma::AdRequest{},
-                               [self, index](std::shared_ptr<sdk::gma::RewardedAd> ad, std::optional<sdk::gma::LoadAdError> error) {
-        if (!self) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        const size_t s = size_t(index);
-        if (ad) {
-            if (self->_rewardedAd[s] == ad) return;
-            if (self->_rewardedAd[s]) self->_rewardedAd[s]->Destroy();
-            self->_rewardedAd[s] = ad;
-            self->AttachRewardedHandlers(index, ad);
-            return;
-        }
-        self->isLoadingRewardedAd[s] = false;
-        if (error) {
-            self->PrintStatus("Rewarded ad failed to load an ad with error : " + error->ToString());
-            self->LogExtraErrors(error->ToString(), error->GetResponseInfo().ToString());
-            if (self->adsController)
-                RaiseAdEvent(self->adsController->RewardedAdEvents.onRewarded_FailedToLoad,
-                             self->adsController->RewardedAdEvents.OnRewarded_FailedToLoad);
-        } else {
-            self->PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.");
-        }
-    });
+    if (!LoadAllowed(_adsRemovedAll, "Ads Removed Through RemoveAds_All Function")) return;
+    if (!ValidSlot(rewardedSlots_.size(), index, "RequestAndLoadRewardedAd")) return;
+    const auto steps = Steps(
+        &AdmobManager::AttachRewardedHandlers,
+        [](int, const sdk::gma::LoadAdError* error) -> std::string {
+            if (!error) return "Unexpected error: Rewarded load event fired with null ad and null error.";
+            return "Rewarded ad failed to load an ad with error : " + error->ToString();
+        },
+        [](AdsController& c) { RaiseAdEvent(c.RewardedAdEvents.onRewarded_FailedToLoad, c.RewardedAdEvents.OnRewarded_FailedToLoad); });
+    if (!rewardedSlots_.Load(index, true, steps)) PrintStatus("_RewardedAdUnit Already Loading");
 }
 
 void AdmobManager::AttachRewardedHandlers(int index, const std::shared_ptr<sdk::gma::RewardedAd>& ad) {
     engine::Ref<AdmobManager> self(this);
-    auto outcome = std::make_shared<ShowOutcome>();
-    rewardedOutcome_[size_t(index)] = outcome;
     ad->OnAdFullScreenContentOpened += [self] {
         if (self) self->PrintStatus("Rewarded ad full screen content Opened.");
     };
-    ad->OnAdFullScreenContentClosed += [self, index, outcome] {
-        if (self) self->RewardedEnded(index, outcome, nullptr);
-    };
-    ad->OnAdFullScreenContentFailed += [self, index, outcome](sdk::gma::AdError error) {
-        if (self) self->RewardedEnded(index, outcome, &error);
-    };
-    ad->OnAdPaid += [self, index](sdk::gma::AdValue value) {
-        if (self) AdRevenue::ReportAdmobPaid(value, self->RewardedAdId[size_t(index)], "Rewarded Ad", AdTypeCode::Rewarded);
-    };
-    ad->OnAdImpressionRecorded += [self, index] {
-        if (self) self->PrintStatus("_rewardedAd[" + std::to_string(index) + "] recorded an impression.");
-    };
-    ad->OnAdClicked += [self, index] {
-        if (self) self->PrintStatus("_rewardedAd[" + std::to_string(index) + "] ad was clicked.");
-    };
+    AttachEndHandlers(*ad, index, rewardedSlots_.outcome(index), RewardedAdId[size_t(index)], &AdmobManager::RewardedEnded,
+                      "Rewarded Ad", AdTypeCode::Rewarded);
+    AttachStatusLines(*ad, "_rewardedAd[" + std::to_string(index) + "] recorded an impression.",
+                      "_rewardedAd[" + std::to_string(index) + "] ad was clicked.");
 }
 
 void AdmobManager::RewardedEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error) {
-    if (outcome->ended) return;
-    outcome->ended = true;
-    ClearOnScreen();
-    const size_t i = size_t(index);
-    isLoadingRewardedAd[i] = false;
-    RetireAd(std::move(_rewardedAd[i]));
-    _rewardedAd[i].reset();
+    if (!EndHeld(rewardedSlots_, index, outcome)) return;
+    RetireHeld(rewardedSlots_, index);
     RequestAndLoadRewardedAd(index);
-    AdsController::FullScreenAd_Closed.Invoke();
-    if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
+    AdsController::CloseFullScreenAd(adsController);
     StartAppOpenCooldown();
     if (error) {
         PrintStatus("Rewarded ad failed to open full screen content with error : " + error->ToString());
@@ -266,111 +256,49 @@ void AdmobManager::RewardedEnded(int index, const std::shared_ptr<ShowOutcome>& 
     PrintStatus("Rewarded ad full screen content Closed.");
 }
 
-// The reward callback handed to the SDK: pays at most once per shown ad, also when the SDK reports
-// the reward twice, and only while the manager is there.
-std::function<void(sdk::gma::Reward)> AdmobManager::RewardOnce(const std::shared_ptr<ShowOutcome>& outcome) {
-    engine::Ref<AdmobManager> self(this);
-    return [self, outcome](sdk::gma::Reward) {
-        if (!self || outcome->rewarded) return;
-        outcome->rewarded = true;
-        Invoke(outcome->reward);
-    };
-}
-
 void AdmobManager::ShowRewardedAd(int index, AdCallback _reward, AdCallback _failed) {
     if (lowDeviceSpecs()) {
         PrintStatus(kLowMemoryLoad);
         return;
     }
-    if (!ValidSlot(_rewardedAd.size(), index, "ShowRewardedAd")) {
-        Invoke(_failed);
-        return;
-    }
-    const size_t i = size_t(index);
-    if (_rewardedAd[i] && _rewardedAd[i]->CanShowAd()) {
-        if (adsController) adsController->_appOpenCooldownActive = true;
-        AdsController::FullScreenAd_Shown.Invoke();
-        auto outcome = rewardedOutcome_[i];
-        outcome->reward = std::move(_reward);
-        outcome->failed = std::move(_failed);
-        engine::Ref<AdmobManager> self(this);
-        MarkOnScreen([self, index, outcome] {
-            if (self) self->RewardedEnded(index, outcome, nullptr);
-        });
-        _rewardedAd[i]->Show(RewardOnce(outcome));
-        PrintStatus("Showing Rewarded Ad index " + std::to_string(index));
-        return;
-    }
-    Invoke(_failed);
-    DropUnshowable(index, _rewardedAd, isLoadingRewardedAd);
-    RequestAndLoadRewardedAd(index);
-    PrintStatus("Rewarded ad at index " + std::to_string(index) + " is not ready yet so Loading it");
+    static const ShowLines lines{"ShowRewardedAd", &AdmobManager::RewardedEnded, &AdmobManager::RequestAndLoadRewardedAd,
+                                 "Showing Rewarded Ad index ", [](int at) {
+        return "Rewarded ad at index " + std::to_string(at) + " is not ready yet so Loading it";
+    }};
+    ShowFullScreen(rewardedSlots_, index, lines, std::move(_reward), std::move(_failed));
 }
 
 void AdmobManager::DestroyRewardedAd(int index) {
-    if (!ValidSlot(_rewardedAd.size(), index, "DestroyRewardedAd")) return;
-    if (auto& ad = _rewardedAd[size_t(index)]) {
-        ad->Destroy();
-        ad.reset();
-    }
+    if (!ValidSlot(rewardedSlots_.size(), index, "DestroyRewardedAd")) return;
+    rewardedSlots_.Destroy(index);
 }
 
 // ---- Rewarded interstitial ---------------------------------------------------------------------
 
 void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
-    if (lowDeviceSpecs()) {
-        PrintStatus(kLowMemoryLoad);
-        return;
-    }
-    if (_adsRemovedAll) {
-        PrintStatus("Ads Removed Through RemoveAds_All Function");
-        return;
-    }
-    if (!ValidSlot(_rewardedInterstitialAd.size(), index, "RequestAndLoadRewarded_InterstitalAd")) return;
-    const size_t i = size_t(index);
-    if (isLoadingRewardedInterstitialAd[i]) {
+    if (!LoadAllowed(_adsRemovedAll, "Ads Removed Through RemoveAds_All Function")) return;
+    if (!ValidSlot(rewardedInterstitialSlots_.size(), index, "RequestAndLoadRewarded_InterstitalAd")) return;
+    if (isLoadingRewardedInterstitialAd[size_t(index)]) {
         PrintStatus("_RewardedInterstitalAdUnit is loading");
         return;
     }
-    isLoadingRewardedInterstitialAd[i] = true;
-    if (_rewardedInterstitialAd[i]) PrintStatus("Destroying rewardedInterstitial Ad at " + std::to_string(index));
-    DestroyRewarded_InterstitalAd(index);
-    engine::Ref<AdmobManager> self(this);
-    sdk::gma::RewardedInterstitialAd::Load(
-        RewardedInterstitialAdId[i], sdk::gma::AdRequest{},
-        [self, index](std::shared_ptr<sdk::gma::RewardedInterstitialAd> ad, std::optional<sdk::gma::LoadAdError> error) {
-            if (!self) {
-                if (ad) ad->Destroy();
-                return;
-            }
-            const size_t s = size_t(index);
-            if (ad) {
-                if (self->_rewardedInterstitialAd[s] == ad) return;
-                if (self->_rewardedInterstitialAd[s]) self->_rewardedInterstitialAd[s]->Destroy();
-                self->_rewardedInterstitialAd[s] = ad;
-                self->AttachRewardedInterstitialHandlers(index, ad);
-                if (self->adsController)
-                    RaiseAdEvent(self->adsController->RewardedInterstitialAdEvents.onRewardedInterstitial_Loaded,
-                                 self->adsController->RewardedInterstitialAdEvents.OnRewardedInterstitial_Loaded);
-                return;
-            }
-            self->isLoadingRewardedInterstitialAd[s] = false;
-            if (error) {
-                self->PrintStatus("RewardedInterstital ad failed to load with error: " + error->GetMessage());
-                self->LogExtraErrors(error->ToString(), error->GetResponseInfo().ToString());
-                if (self->adsController)
-                    RaiseAdEvent(self->adsController->RewardedInterstitialAdEvents.onRewardedInterstitial_FailedToLoad,
-                                 self->adsController->RewardedInterstitialAdEvents.OnRewardedInterstitial_FailedToLoad);
-            } else {
-                self->PrintStatus("RewardedInterstital ad failed to load.");
-            }
-        });
+    if (rewardedInterstitialSlots_.Holds(index)) PrintStatus("Destroying rewardedInterstitial Ad at " + std::to_string(index));
+    rewardedInterstitialSlots_.Load(
+        index, true,
+        Steps(
+            &AdmobManager::RewardedInterstitialLoaded,
+            [](int, const sdk::gma::LoadAdError* error) -> std::string {
+                if (!error) return "RewardedInterstital ad failed to load.";
+                return "RewardedInterstital ad failed to load with error: " + error->GetMessage();
+            },
+            [](AdsController& c) {
+                RaiseAdEvent(c.RewardedInterstitialAdEvents.onRewardedInterstitial_FailedToLoad,
+                             c.RewardedInterstitialAdEvents.OnRewardedInterstitial_FailedToLoad);
+            }));
 }
 
-void AdmobManager::AttachRewardedInterstitialHandlers(int index, const std::shared_ptr<sdk::gma::RewardedInterstitialAd>& ad) {
+void AdmobManager::RewardedInterstitialLoaded(int index, const std::shared_ptr<sdk::gma::RewardedInterstitialAd>& ad) {
     engine::Ref<AdmobManager> self(this);
-    auto outcome = std::make_shared<ShowOutcome>();
-    rewardedInterstitialOutcome_[size_t(index)] = outcome;
     ad->OnAdFullScreenContentOpened += [self] {
         if (!self) return;
         if (self->adsController)
@@ -378,32 +306,20 @@ void AdmobManager::AttachRewardedInterstitialHandlers(int index, const std::shar
                          self->adsController->RewardedInterstitialAdEvents.OnRewardedInterstitial_Shown);
         self->PrintStatus("Rewarded interstitial ad full screen content Opened.");
     };
-    ad->OnAdFullScreenContentClosed += [self, index, outcome] {
-        if (self) self->RewardedInterstitialEnded(index, outcome, nullptr);
-    };
-    ad->OnAdFullScreenContentFailed += [self, index, outcome](sdk::gma::AdError error) {
-        if (self) self->RewardedInterstitialEnded(index, outcome, &error);
-    };
-    ad->OnAdPaid += [self, index](sdk::gma::AdValue value) {
-        if (self)
-            AdRevenue::ReportAdmobPaid(value, self->RewardedInterstitialAdId[size_t(index)], "RewardedInterstitial Ad",
-                                       AdTypeCode::Rewarded);
-    };
+    AttachEndHandlers(*ad, index, rewardedInterstitialSlots_.outcome(index), RewardedInterstitialAdId[size_t(index)],
+                      &AdmobManager::RewardedInterstitialEnded, "RewardedInterstitial Ad", AdTypeCode::Rewarded);
+    if (adsController)
+        RaiseAdEvent(adsController->RewardedInterstitialAdEvents.onRewardedInterstitial_Loaded,
+                     adsController->RewardedInterstitialAdEvents.OnRewardedInterstitial_Loaded);
 }
 
 void AdmobManager::RewardedInterstitialEnded(int index, const std::shared_ptr<ShowOutcome>& outcome,
                                              const sdk::gma::AdError* error) {
-    if (outcome->ended) return;
-    outcome->ended = true;
-    ClearOnScreen();
-    const size_t i = size_t(index);
-    isLoadingRewardedInterstitialAd[i] = false;
+    if (!EndHeld(rewardedInterstitialSlots_, index, outcome)) return;
     StartAppOpenCooldown();
-    RetireAd(std::move(_rewardedInterstitialAd[i]));
-    _rewardedInterstitialAd[i].reset();
+    RetireHeld(rewardedInterstitialSlots_, index);
     RequestAndLoadRewarded_InterstitalAd(index);
-    AdsController::FullScreenAd_Closed.Invoke();
-    if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
+    AdsController::CloseFullScreenAd(adsController);
     if (error) {
         if (adsController)
             RaiseAdEvent(adsController->RewardedInterstitialAdEvents.onRewardedInterstitial_FailedToShow,
@@ -427,35 +343,15 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, AdCallback _reward, AdCa
         PrintStatus("_RewardedInterstitalAdUnit is Null");
         return;
     }
-    if (!ValidSlot(_rewardedInterstitialAd.size(), index, "ShowRewardedInterstitalAd")) {
-        Invoke(_failed);
-        return;
-    }
-    const size_t i = size_t(index);
-    if (_rewardedInterstitialAd[i] && _rewardedInterstitialAd[i]->CanShowAd()) {
-        if (adsController) adsController->_appOpenCooldownActive = true;
-        AdsController::FullScreenAd_Shown.Invoke();
-        auto outcome = rewardedInterstitialOutcome_[i];
-        outcome->reward = std::move(_reward);
-        outcome->failed = std::move(_failed);
-        engine::Ref<AdmobManager> self(this);
-        MarkOnScreen([self, index, outcome] {
-            if (self) self->RewardedInterstitialEnded(index, outcome, nullptr);
-        });
-        _rewardedInterstitialAd[i]->Show(RewardOnce(outcome));
-        PrintStatus("Showing Rewarded Interstitial Ad index " + std::to_string(index));
-        return;
-    }
-    Invoke(_failed);
-    DropUnshowable(index, _rewardedInterstitialAd, isLoadingRewardedInterstitialAd);
-    RequestAndLoadRewarded_InterstitalAd(index);
-    PrintStatus("Rewarded Interstitial ad at index" + std::to_string(index) + " is not ready yet so Loading it");
+    static const ShowLines lines{"ShowRewardedInterstitalAd", &AdmobManager::RewardedInterstitialEnded,
+                                 &AdmobManager::RequestAndLoadRewarded_InterstitalAd, "Showing Rewarded Interstitial Ad index ",
+                                 [](int at) {
+        return "Rewarded Interstitial ad at index" + std::to_string(at) + " is not ready yet so Loading it";
+    }};
+    ShowFullScreen(rewardedInterstitialSlots_, index, lines, std::move(_reward), std::move(_failed));
 }
 
 void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
-    if (!ValidSlot(_rewardedInterstitialAd.size(), index, "DestroyRewarded_InterstitalAd")) return;
-    if (auto& ad = _rewardedInterstitialAd[size_t(index)]) {
-        ad->Destroy();
-        ad.reset();
-    }
+    if (!ValidSlot(rewardedInterstitialSlots_.size(), index, "DestroyRewarded_InterstitalAd")) return;
+    rewardedInterstitialSlots_.Destroy(index);
 }

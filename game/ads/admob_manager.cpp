@@ -66,14 +66,10 @@ void AdmobManager::OnDestroy() {
     appStateSubscribed_ = false;
     for (auto& view : _bannerViews)
         if (view) view->Destroy();
-    for (auto& ad : _interstitialAd)
-        if (ad) ad->Destroy();
-    for (auto& ad : _rewardedAd)
-        if (ad) ad->Destroy();
-    for (auto& ad : _rewardedInterstitialAd)
-        if (ad) ad->Destroy();
-    for (auto& ad : _appOpenAd)
-        if (ad) ad->Destroy();
+    interstitialSlots_.DestroyAll();
+    rewardedSlots_.DestroyAll();
+    rewardedInterstitialSlots_.DestroyAll();
+    appOpenSlots_.DestroyAll();
 }
 
 void AdmobManager::PrintStatus(std::string_view text, bool errorLog) const {
@@ -98,18 +94,10 @@ bool AdmobManager::ValidSlot(size_t count, int index, std::string_view what) con
     return false;
 }
 
-bool AdmobManager::HasInterstitialAd(int index) const {
-    return index >= 0 && size_t(index) < _interstitialAd.size() && _interstitialAd[size_t(index)] != nullptr;
-}
-bool AdmobManager::HasRewardedAd(int index) const {
-    return index >= 0 && size_t(index) < _rewardedAd.size() && _rewardedAd[size_t(index)] != nullptr;
-}
-bool AdmobManager::HasRewardedInterstitialAd(int index) const {
-    return index >= 0 && size_t(index) < _rewardedInterstitialAd.size() && _rewardedInterstitialAd[size_t(index)] != nullptr;
-}
-bool AdmobManager::HasAppOpenAd(int index) const {
-    return index >= 0 && size_t(index) < _appOpenAd.size() && _appOpenAd[size_t(index)] != nullptr;
-}
+bool AdmobManager::HasInterstitialAd(int index) const { return interstitialSlots_.Holds(index); }
+bool AdmobManager::HasRewardedAd(int index) const { return rewardedSlots_.Holds(index); }
+bool AdmobManager::HasRewardedInterstitialAd(int index) const { return rewardedInterstitialSlots_.Holds(index); }
+bool AdmobManager::HasAppOpenAd(int index) const { return appOpenSlots_.Holds(index); }
 
 // ---- Cool-downs --------------------------------------------------------------------------------
 

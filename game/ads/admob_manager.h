@@ -13,6 +13,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "game/ads/ad_events.h"
+#include "game/ads/ad_slots.h"
 #include "game/ads/notification.h"
 #include "sdk/gma/ad_types.h"
 #include "sdk/gma/mobile_ads.h"
@@ -183,12 +184,6 @@ public:
     static constexpr double kLostCloseGraceSeconds = 1.0;
 
 private:
-    // What one shown ad has reported so far; shared by its SDK handlers.
-    struct ShowOutcome {
-        bool ended = false;     // closed or failed was handled (the SDK may report it twice)
-        bool rewarded = false;  // the reward was paid (the SDK may report it twice)
-        AdCallback reward, failed;
-    };
     // The full-screen ad of this manager on screen now, and how to end it if its close is lost.
     struct OnScreen {
         uint64_t serial;
@@ -211,32 +206,70 @@ private:
     void CreateAndLoadBanner(int index);
     void HideBannerForFullScreenAd(int index);
 
-    // Full-screen slots (admob_full_screen.cpp).
+    // Full-screen slots (admob_full_screen.cpp). The steps every format takes the same way are
+    // the templates below; each format's own steps and lines are its named operations.
+    using EndedStep = void (AdmobManager::*)(int index, const std::shared_ptr<ShowOutcome>& outcome,
+                                             const sdk::gma::AdError* error);
+    // What a full-screen show writes and calls, per format.
+    struct ShowLines {
+        const char* operation;          // named in the out-of-range error
+        EndedStep ended;                // the format's end step
+        void (AdmobManager::*load)(int index);  // the format's load request
+        std::string showing;            // + index, after a show
+        std::string (*notReady)(int index);     // when the slot holds no showable ad
+    };
     void AttachInterstitialHandlers(int index, const std::shared_ptr<sdk::gma::InterstitialAd>& ad);
     void AttachRewardedHandlers(int index, const std::shared_ptr<sdk::gma::RewardedAd>& ad);
-    void AttachRewardedInterstitialHandlers(int index, const std::shared_ptr<sdk::gma::RewardedInterstitialAd>& ad);
+    void RewardedInterstitialLoaded(int index, const std::shared_ptr<sdk::gma::RewardedInterstitialAd>& ad);
     void InterstitialEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error);
     void RewardedEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error);
     void RewardedInterstitialEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error);
-    std::function<void(sdk::gma::Reward)> RewardOnce(const std::shared_ptr<ShowOutcome>& outcome);
+    // The first steps of a full-screen load: nothing on a low-memory device, nor when the
+    // format's removal flag `removed` is set (then `removedLine` is written).
+    bool LoadAllowed(bool removed, std::string_view removedLine) const;
+    // A failed load of any format: writes `line`; with an SDK error also the extra error logs and
+    // the format's FailedToLoad (`raiseFailedToLoad`).
+    void LoadFailed(const sdk::gma::LoadAdError* error, const std::string& line, void (*raiseFailedToLoad)(AdsController&));
     void LogExtraErrors(const std::string& errorText, const std::string& responseInfoText) const;
     void RetireAd(std::shared_ptr<sdk::gma::FullScreenAd> ad);
     void MarkOnScreen(std::function<void()> closeLost);
     void ClearOnScreen();
-    // A held ad that can no longer be shown (used up by a show whose close never came) would keep
-    // the slot's loading flag set for the rest of the run; it is dropped so the slot loads again.
+    // Load steps of a format: `loaded` takes the new ad (handlers, Loaded event); a failure goes to
+    // LoadFailed with the line `failureLine` gives (error null: neither ad nor error came).
     template <class Ad>
-    void DropUnshowable(int index, std::vector<std::shared_ptr<Ad>>& slots, std::vector<bool>& loading) {
-        if (onScreen_ || index < 0 || size_t(index) >= slots.size()) return;
-        auto& ad = slots[size_t(index)];
-        if (!ad || ad->CanShowAd()) return;
-        ad->Destroy();
-        ad.reset();
-        loading[size_t(index)] = false;
+    typename HeldAdSlots<Ad>::LoadSteps Steps(void (AdmobManager::*loaded)(int, const std::shared_ptr<Ad>&),
+                                              std::string (*failureLine)(int index, const sdk::gma::LoadAdError* error),
+                                              void (*raiseFailedToLoad)(AdsController&));
+    // Wires a held ad's close and show failure to `ended`, and its paid event to the revenue
+    // report under `paidFormat` and `typeCode`.
+    void AttachEndHandlers(sdk::gma::FullScreenAd& ad, int index, const std::shared_ptr<ShowOutcome>& outcome,
+                           const std::string& id, EndedStep ended, const char* paidFormat, int typeCode);
+    // The impression and click status lines of a held ad.
+    void AttachStatusLines(sdk::gma::FullScreenAd& ad, std::string impressionLine, std::string clickLine);
+    // Shows the held ad: FullScreenAd_Shown, the on-screen mark (a lost close ends it through
+    // `ended`), then the SDK show with the callbacks kept in its outcome.
+    template <class Ad>
+    void ShowHeld(HeldAdSlots<Ad>& slots, int index, EndedStep ended, AdCallback reward = {}, AdCallback failed = {});
+    // The show of an interstitial, rewarded or rewarded-interstitial slot: the held ad when it can
+    // be shown, else `failed` at once and a new load.
+    template <class Ad>
+    void ShowFullScreen(HeldAdSlots<Ad>& slots, int index, const ShowLines& lines, AdCallback reward = {},
+                        AdCallback failed = {});
+    // The shown ad ended: false when that was handled already, else the on-screen mark and the
+    // loading flag are cleared.
+    template <class Ad>
+    bool EndHeld(HeldAdSlots<Ad>& slots, int index, const std::shared_ptr<ShowOutcome>& outcome);
+    template <class Ad>
+    void RetireHeld(HeldAdSlots<Ad>& slots, int index) { RetireAd(slots.Take(index)); }
+    // An unshowable held ad is dropped so the slot loads again, unless an ad of this manager is on
+    // screen (its close may still come).
+    template <class Ad>
+    void DropUnshowable(HeldAdSlots<Ad>& slots, int index) {
+        if (!onScreen_) slots.DropUnshowable(index);
     }
 
     // App-open (admob_app_open.cpp).
-    void AttachAppOpenHandlers(int index, const std::shared_ptr<sdk::gma::AppOpenAd>& ad);
+    void AppOpenLoaded(int index, const std::shared_ptr<sdk::gma::AppOpenAd>& ad);
     void AppOpenEnded(int index, const std::shared_ptr<ShowOutcome>& outcome, const sdk::gma::AdError* error);
     void OnAppStateChanged(sdk::gma::AppState state);
     static engine::Routine LostCloseWatch(engine::Ref<AdmobManager> self, uint64_t serial);
@@ -258,8 +291,12 @@ private:
     bool appStateSubscribed_ = false;
     bool startupRan_ = false;  // start-up runs once per run even when the object is re-enabled
     bool startFunctionsRan_ = false;
-    std::vector<std::shared_ptr<ShowOutcome>> interstitialOutcome_, rewardedOutcome_, rewardedInterstitialOutcome_,
-        appOpenOutcome_;
+    // The full-screen formats' slots, over the per-slot arrays above.
+    HeldAdSlots<sdk::gma::InterstitialAd> interstitialSlots_{*this, InterstitialAdId, _interstitialAd, isLoadingInterstitialAd};
+    HeldAdSlots<sdk::gma::RewardedAd> rewardedSlots_{*this, RewardedAdId, _rewardedAd, isLoadingRewardedAd};
+    HeldAdSlots<sdk::gma::RewardedInterstitialAd> rewardedInterstitialSlots_{
+        *this, RewardedInterstitialAdId, _rewardedInterstitialAd, isLoadingRewardedInterstitialAd};
+    HeldAdSlots<sdk::gma::AppOpenAd> appOpenSlots_{*this, _AppOpenAdId, _appOpenAd, isLoadingAppopenAd};
     std::vector<std::shared_ptr<sdk::gma::FullScreenAd>> retiredAds_;  // closed, kept for a late reward
     std::optional<OnScreen> onScreen_;
     uint64_t showSerial_ = 0;

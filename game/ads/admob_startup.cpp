@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
@@ -71,33 +64,20 @@ void AdmobManager::CheckRegion() {
 // ---- Slots -------------------------------------------------------------------------------------
 
 void AdmobManager::SetUpSlots() {
-    auto idFor = [this](const std::string& android, const char* testId) { return _TestMode ? std::string(testId) : Trim(android); };
-
     for (auto& view : _bannerViews)
         if (view) view->Destroy();
     const size_t banners = _BannerAdUnit.size();
-    _BannerAdId.assign(banners, "");
+    ResolveAdUnitIds(_BannerAdId, _BannerAdUnit, banners, _TestMode, TestBannerId);
     _bannerViews.assign(banners, nullptr);
     _bannerLoaded.assign(banners, false);
     _bannerLoading.assign(banners, false);
     _bannerShowing.assign(banners, false);
     _bannerShowingForAllADs.assign(banners, false);
-    for (size_t i = 0; i < banners; ++i) _BannerAdId[i] = idFor(_BannerAdUnit[i].ANDROID, TestBannerId);
 
-    auto setUp = [&](auto& units, std::vector<std::string>& ids, auto& ads, std::vector<bool>& loading,
-                     std::vector<std::shared_ptr<ShowOutcome>>& outcomes, const char* testId) {
-        for (auto& ad : ads)
-            if (ad) ad->Destroy();
-        ids.assign(units.size(), "");
-        ads.assign(units.size(), nullptr);
-        loading.assign(units.size(), false);
-        outcomes.assign(units.size(), std::make_shared<ShowOutcome>());
-        for (size_t i = 0; i < units.size(); ++i) ids[i] = idFor(units[i].ANDROID, testId);
-    };
-    setUp(_InterstitialAdUnit, InterstitialAdId, _interstitialAd, isLoadingInterstitialAd, interstitialOutcome_, TestInterstitialId);
-    setUp(_RewardedAdUnit, RewardedAdId, _rewardedAd, isLoadingRewardedAd, rewardedOutcome_, TestRewardedId);
-    setUp(_RewardedInterstitalAdUnit, RewardedInterstitialAdId, _rewardedInterstitialAd, isLoadingRewardedInterstitialAd,
-          rewardedInterstitialOutcome_, TestRewardedInterstitialId);
+    interstitialSlots_.SetUp(_InterstitialAdUnit, _InterstitialAdUnit.size(), _TestMode, TestInterstitialId);
+    rewardedSlots_.SetUp(_RewardedAdUnit, _RewardedAdUnit.size(), _TestMode, TestRewardedId);
+    rewardedInterstitialSlots_.SetUp(_RewardedInterstitalAdUnit, _RewardedInterstitalAdUnit.size(), _TestMode,
+                                     TestRewardedInterstitialId);
     SetUpAppOpenSlots();
     startStuffLoaded = true;
 }
@@ -112,16 +92,7 @@ void AdmobManager::SetUpAppOpenSlots() {
     }
     // A single unit gets two slots with its id, so that two of its ads can be held.
     const size_t slots = _AppOpenAdUnit.size() == 1 ? 2 : _AppOpenAdUnit.size();
-    for (auto& ad : _appOpenAd)
-        if (ad) ad->Destroy();
-    _AppOpenAdId.assign(slots, "");
-    _appOpenAd.assign(slots, nullptr);
-    isLoadingAppopenAd.assign(slots, false);
-    appOpenOutcome_.assign(slots, std::make_shared<ShowOutcome>());
-    for (size_t i = 0; i < slots; ++i) {
-        const _appOpen& unit = _AppOpenAdUnit[std::min(i, _AppOpenAdUnit.size() - 1)];
-        _AppOpenAdId[i] = _TestMode ? std::string(TestAppOpenId) : Trim(unit.ANDROID);
-    }
+    appOpenSlots_.SetUp(_AppOpenAdUnit, slots, _TestMode, TestAppOpenId);
     for (size_t i = 0; i < slots; ++i) {
         isLoadingAppopenAd[i] = false;
         LoadAppOpenAd(int(i));

@@ -116,7 +116,35 @@ void AdsController::SetBlackBannerBackground(bool shown) {
     if (_LoadingAdStuff.BlackBackgroundImageForBanners) _LoadingAdStuff.BlackBackgroundImageForBanners->SetActive(shown);
 }
 
+void AdsController::CloseFullScreenAd(const engine::Ref<AdsController>& controller) {
+    FullScreenAd_Closed.Invoke();
+    if (controller && controller->_LoadingAdStuff.ShowBackground) controller->SetBlackBannerBackground(false);
+}
+
 // ---- Gates and options ------------------------------------------------------------------------
+
+bool AdsController::HasAdmobManager() const {
+    if (_admobManager) return true;
+    PrintStatus(kNoAdmobManager);
+    return false;
+}
+
+bool AdsController::HasMaxManager() const {
+    if (_maxMediation) return true;
+    PrintStatus(kNoMaxManager);
+    return false;
+}
+
+bool AdsController::MaxBannersConfigured() const {
+    if (!_maxMediation->_BannerAdUnit.empty()) return true;
+    PrintStatus("Simple_BannerAdUnit is Null");
+    return false;
+}
+
+bool AdsController::MaxBannerSlot(int index) const {
+    if (!HasMaxManager() || !MaxBannersConfigured()) return false;
+    return index >= 0 && size_t(index) < _maxMediation->_BannerAdUnit.size();
+}
 
 bool AdsController::GateRemoved() const {
     if (!_adsRemoved) return false;
@@ -205,10 +233,7 @@ void AdsController::HideAllBanners_Admob() {
 void AdsController::ShowInterstitialAd_Admob(int index) {
     if (GateRemoved() || GateCoolDownAdmob()) return;
     ResetOptions();
-    if (!_admobManager) {
-        PrintStatus(kNoAdmobManager);
-        return;
-    }
+    if (!HasAdmobManager()) return;
     _admobManager->ShowInterstitialAd(index);
 }
 
@@ -256,10 +281,7 @@ void AdsController::ShowRewardedAd_Loading_Admob_Custom(int index, bool showload
 
 void AdsController::ShowRewardedInterstitialAd_Admob(int index, AdCallback _reward, AdCallback _failed) {
     if (GateRemovedAll()) return;
-    if (!_admobManager) {
-        PrintStatus(kNoAdmobManager);
-        return;
-    }
+    if (!HasAdmobManager()) return;
     if (_admobManager->HasRewardedInterstitialAd(index)) {
         _admobManager->ShowRewardedInterstitalAd(index, std::move(_reward), std::move(_failed));
         if (_LoadingAdStuff.ShowBackground) SetBlackBannerBackground(true);
@@ -285,8 +307,7 @@ void AdsController::ShowRewardedInterstitialAd_Loading_Admob_Custom(int index, b
 
 void AdsController::RewardedSelectionAdmob(int index, AdCallback _reward, AdCallback _failed) {
     ResetOptions();
-    if (!_admobManager) {
-        PrintStatus(kNoAdmobManager);
+    if (!HasAdmobManager()) {
         Invoke(_failed);
         return;
     }
@@ -312,41 +333,18 @@ void AdsController::RewardedSelectionAdmob(int index, AdCallback _reward, AdCall
 
 void AdsController::ShowBannerAd_Max(int index) {
     if (GateRemoved()) return;
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
-    if (_maxMediation->_BannerAdUnit.empty()) {
-        PrintStatus("Simple_BannerAdUnit is Null");
-        return;
-    }
+    if (!HasMaxManager() || !MaxBannersConfigured()) return;
     _maxMediation->Show_BannerAd(index);
 }
 
 void AdsController::HideBannerAd_Max(int index) {
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
-    if (_maxMediation->_BannerAdUnit.empty()) {
-        PrintStatus("Simple_BannerAdUnit is Null");
-        return;
-    }
-    if (index < 0 || size_t(index) >= _maxMediation->_BannerAdUnit.size()) return;
+    if (!MaxBannerSlot(index)) return;
     _maxMediation->Hide_BannerAd(index);
     PrintStatus("Hide_BannerAd is called ad Index = " + std::to_string(index));
 }
 
 void AdsController::DestroyBannerAd_Max(int index) {
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
-    if (_maxMediation->_BannerAdUnit.empty()) {
-        PrintStatus("Simple_BannerAdUnit is Null");
-        return;
-    }
-    if (index < 0 || size_t(index) >= _maxMediation->_BannerAdUnit.size()) return;
+    if (!MaxBannerSlot(index)) return;
     _maxMediation->Destroy_BannerAd(index);
     PrintStatus("Destroy Banner called at Index " + std::to_string(index));
 }
@@ -359,19 +357,13 @@ void AdsController::HideAllBanners_Max() {
 void AdsController::ShowInterstitialAd_Max(int index) {
     if (GateRemoved() || GateCoolDownMax()) return;
     ResetOptions();
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
+    if (!HasMaxManager()) return;
     _maxMediation->ShowInterstitialAd(index);
 }
 
 void AdsController::ShowInterstitialMaxInner(int index) {
     if (GateCoolDownMax()) return;
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
+    if (!HasMaxManager()) return;
     _maxMediation->ShowInterstitialAd(index);
 }
 
@@ -392,10 +384,7 @@ void AdsController::ShowInterstitialAd_Loading_Max_Custom(int index, bool showlo
 void AdsController::ShowRewardedAd_Max(int index, AdCallback _reward, AdCallback _failed) {
     if (GateRemovedAll()) return;
     ResetOptions();
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
+    if (!HasMaxManager()) return;
     if (!_maxMediation->RewardedAdUnitId.empty() && index >= 0 && size_t(index) < _maxMediation->RewardedAdUnitId.size()) {
         _maxMediation->ShowRewardedAd(index, std::move(_reward), std::move(_failed));
     } else {
@@ -406,10 +395,7 @@ void AdsController::ShowRewardedAd_Max(int index, AdCallback _reward, AdCallback
 void AdsController::ShowRewardedAd_Loading_Max(int index, AdCallback _reward, AdCallback _failed, AdCallback AfterAdCalled) {
     if (GateRemovedAll()) return;
     ResetOptions();
-    if (!_maxMediation) {
-        PrintStatus(kNoMaxManager);
-        return;
-    }
+    if (!HasMaxManager()) return;
     StartCountdown({Countdown::MaxRewarded, index, std::move(_reward), std::move(_failed), std::move(AfterAdCalled)});
 }
 

@@ -161,6 +161,9 @@ public:
 
     // Shows or hides the black image behind the banners, when the scene assigned one.
     void SetBlackBannerBackground(bool shown);
+    // A manager's full-screen ad ended (closed or failed to show): raises FullScreenAd_Closed,
+    // then hides the black banner background when the panel's ShowBackground is set.
+    static void CloseFullScreenAd(const engine::Ref<AdsController>& controller);
 
     // True between a full-screen ad's FullScreenAd_Shown and its FullScreenAd_Closed, of either
     // network. A cool-down that ends while another ad is up leaves the app-open flag set.
@@ -186,6 +189,14 @@ private:
     bool GateRemovedAll() const;  // RA
     bool GateCoolDownAdmob() const;  // CA
     bool GateCoolDownMax() const;    // CM
+    // Whether the manager reference is set; when not, "… Script's Reference is not Added in
+    // AdsController " is written.
+    bool HasAdmobManager() const;
+    bool HasMaxManager() const;
+    // The MAX manager has banner units; else "Simple_BannerAdUnit is Null" (the manager is set).
+    bool MaxBannersConfigured() const;
+    // The manager is set, has banner units and `index` is one of them.
+    bool MaxBannerSlot(int index) const;
     void ResetOptions();
     void SetOptions(bool showloadingbar, bool showwhenloaded, bool showbackground, bool pausetimescale);
     void RewardedSelectionAdmob(int index, AdCallback _reward, AdCallback _failed);

@@ -18,85 +18,64 @@ using sdk::max::MaxSdkCallbacks;
 
 // ---- Subscriptions -----------------------------------------------------------------------------
 
+template <class Events>
+void MaxMediation::SubscribeFullScreenFormat(const FullScreenHandlers& on) {
+    engine::Ref<MaxMediation> self(this);
+    Keep(Events::OnAdLoadedEvent, Events::OnAdLoadedEvent += [self, on](const std::string& id, AdInfo) {
+        if (self) ((*self).*on.loaded)(id);
+    });
+    Keep(Events::OnAdLoadFailedEvent, Events::OnAdLoadFailedEvent += [self, on](const std::string& id, ErrorInfo error) {
+        if (self) ((*self).*on.loadFailed)(id, error);
+    });
+    Keep(Events::OnAdDisplayedEvent, Events::OnAdDisplayedEvent += [self, on](const std::string& id, AdInfo) {
+        if (self) ((*self).*on.displayed)(id);
+    });
+    Keep(Events::OnAdDisplayFailedEvent, Events::OnAdDisplayFailedEvent += [self, on](const std::string& id, ErrorInfo error, AdInfo) {
+        if (self) ((*self).*on.ended)(id, &error);
+    });
+    Keep(Events::OnAdHiddenEvent, Events::OnAdHiddenEvent += [self, on](const std::string& id, AdInfo) {
+        if (self) ((*self).*on.ended)(id, nullptr);
+    });
+}
+
 void MaxMediation::SubscribeFullScreenEvents() {
     if (fullScreenEventsAssigned_) return;
     fullScreenEventsAssigned_ = true;
     engine::Ref<MaxMediation> self(this);
-    auto keep = [this](auto& event, uint64_t id) { unsubscribers_.push_back([&event, id] { event -= id; }); };
 
     using I = MaxSdkCallbacks::Interstitial;
-    keep(I::OnAdLoadedEvent, I::OnAdLoadedEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnInterstitialLoaded(id);
-    });
-    keep(I::OnAdLoadFailedEvent, I::OnAdLoadFailedEvent += [self](const std::string& id, ErrorInfo error) {
-        if (self) self->OnInterstitialLoadFailed(id, error);
-    });
-    keep(I::OnAdDisplayedEvent, I::OnAdDisplayedEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnInterstitialDisplayed(id);
-    });
-    keep(I::OnAdDisplayFailedEvent, I::OnAdDisplayFailedEvent += [self](const std::string& id, ErrorInfo error, AdInfo) {
-        if (self) self->OnInterstitialEnded(id, &error);
-    });
-    keep(I::OnAdHiddenEvent, I::OnAdHiddenEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnInterstitialEnded(id, nullptr);
-    });
-    keep(I::OnAdRevenuePaidEvent, I::OnAdRevenuePaidEvent += [self](const std::string&, AdInfo info) {
+    SubscribeFullScreenFormat<I>({&MaxMediation::OnInterstitialLoaded, &MaxMediation::OnInterstitialLoadFailed,
+                                  &MaxMediation::OnInterstitialDisplayed, &MaxMediation::OnInterstitialEnded});
+    Keep(I::OnAdRevenuePaidEvent, I::OnAdRevenuePaidEvent += [self](const std::string&, AdInfo info) {
         if (!self) return;
         self->PrintStatus("Interstitial revenue paid");
         AdRevenue::ReportMaxPaid(info, AdTypeCode::Interstitial);
     });
 
     using R = MaxSdkCallbacks::Rewarded;
-    keep(R::OnAdLoadedEvent, R::OnAdLoadedEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnRewardedLoaded(id);
-    });
-    keep(R::OnAdLoadFailedEvent, R::OnAdLoadFailedEvent += [self](const std::string& id, ErrorInfo error) {
-        if (self) self->OnRewardedLoadFailed(id, error);
-    });
-    keep(R::OnAdDisplayedEvent, R::OnAdDisplayedEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnRewardedDisplayed(id);
-    });
-    keep(R::OnAdDisplayFailedEvent, R::OnAdDisplayFailedEvent += [self](const std::string& id, ErrorInfo error, AdInfo) {
-        if (self) self->OnRewardedEnded(id, &error);
-    });
-    keep(R::OnAdHiddenEvent, R::OnAdHiddenEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnRewardedEnded(id, nullptr);
-    });
-    keep(R::OnAdClickedEvent, R::OnAdClickedEvent += [self](const std::string&, AdInfo) {
+    SubscribeFullScreenFormat<R>({&MaxMediation::OnRewardedLoaded, &MaxMediation::OnRewardedLoadFailed,
+                                  &MaxMediation::OnRewardedDisplayed, &MaxMediation::OnRewardedEnded});
+    Keep(R::OnAdClickedEvent, R::OnAdClickedEvent += [self](const std::string&, AdInfo) {
         if (self) self->PrintStatus("Max Rewarded ad clicked");
     });
-    keep(R::OnAdReceivedRewardEvent, R::OnAdReceivedRewardEvent += [self](const std::string&, sdk::max::Reward, AdInfo) {
+    Keep(R::OnAdReceivedRewardEvent, R::OnAdReceivedRewardEvent += [self](const std::string&, sdk::max::Reward, AdInfo) {
         if (self) self->OnRewardReceived();
     });
-    keep(R::OnAdRevenuePaidEvent, R::OnAdRevenuePaidEvent += [self](const std::string&, AdInfo info) {
+    Keep(R::OnAdRevenuePaidEvent, R::OnAdRevenuePaidEvent += [self](const std::string&, AdInfo info) {
         if (!self) return;
         self->PrintStatus("Rewarded revenue paid");
         AdRevenue::ReportMaxPaid(info, AdTypeCode::Rewarded);
     });
 
     using A = MaxSdkCallbacks::AppOpen;
-    keep(A::OnAdLoadedEvent, A::OnAdLoadedEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnAppOpenLoaded(id);
-    });
-    keep(A::OnAdLoadFailedEvent, A::OnAdLoadFailedEvent += [self](const std::string& id, ErrorInfo error) {
-        if (self) self->OnAppOpenLoadFailed(id, error);
-    });
-    keep(A::OnAdDisplayedEvent, A::OnAdDisplayedEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnAppOpenDisplayed(id);
-    });
-    keep(A::OnAdDisplayFailedEvent, A::OnAdDisplayFailedEvent += [self](const std::string& id, ErrorInfo, AdInfo) {
-        if (self) self->OnAppOpenEnded(id, true);
-    });
-    keep(A::OnAdHiddenEvent, A::OnAdHiddenEvent += [self](const std::string& id, AdInfo) {
-        if (self) self->OnAppOpenEnded(id, false);
-    });
-    keep(A::OnAdRevenuePaidEvent, A::OnAdRevenuePaidEvent += [self](const std::string& id, AdInfo info) {
+    SubscribeFullScreenFormat<A>({&MaxMediation::OnAppOpenLoaded, &MaxMediation::OnAppOpenLoadFailed,
+                                  &MaxMediation::OnAppOpenDisplayed, &MaxMediation::OnAppOpenEnded});
+    Keep(A::OnAdRevenuePaidEvent, A::OnAdRevenuePaidEvent += [self](const std::string& id, AdInfo info) {
         if (!self) return;
-        for (const std::string& slotId : self->AppOpenAdId) {
-            if (slotId != id) continue;
+        self->appOpenSlots_.ForId(id, [&](size_t) {
             self->PrintStatus("AppOpen revenue paid");
             AdRevenue::ReportMaxPaid(info, AdTypeCode::AppOpen);
-        }
+        });
     });
 }
 
@@ -142,69 +121,58 @@ void MaxMediation::ShowInterstitialAd(int index) {
 }
 
 void MaxMediation::OnInterstitialLoaded(const std::string& id) {
-    for (size_t i = 0; i < InterstitialAdUnitId.size(); ++i) {
-        if (InterstitialAdUnitId[i] != id) continue;
+    interstitialSlots_.ForId(id, [&](size_t i) {
         PrintStatus("Interstitial loaded");
         isInterstitialAdReady[i] = true;
         if (adsController)
             RaiseAdEvent(adsController->InterstitialAdEvents.onInterstitial_Loaded, adsController->InterstitialAdEvents.OnInterstitial_Loaded);
-    }
+    });
 }
 
 void MaxMediation::OnInterstitialLoadFailed(const std::string& id, const ErrorInfo& error) {
-    for (size_t i = 0; i < InterstitialAdUnitId.size(); ++i) {
-        if (InterstitialAdUnitId[i] != id) continue;
+    interstitialSlots_.ForId(id, [&](size_t i) {
         isInterstitialAdReady[i] = false;
         if (adsController)
             RaiseAdEvent(adsController->InterstitialAdEvents.onInterstitial_FailedToLoad,
                          adsController->InterstitialAdEvents.OnInterstitial_FailedToLoad);
         PrintStatus("Interstitial Ad Failed to load, Reason: " + error.ToString());
         PrintStatus("Interstitial failed to load with error code: " + sdk::max::ToString(error.code));
-    }
+    });
 }
 
 void MaxMediation::OnInterstitialDisplayed(const std::string& id) {
-    for (size_t i = 0; i < InterstitialAdUnitId.size(); ++i) {
-        if (InterstitialAdUnitId[i] != id) continue;
+    interstitialSlots_.ForId(id, [&](size_t i) {
         PrintStatus("Max Interstitial Displayed");
         isShowingInterstitial[i] = true;
         MarkOnScreen();
         if (adsController)
             RaiseAdEvent(adsController->InterstitialAdEvents.onInterstitial_Shown, adsController->InterstitialAdEvents.OnInterstitial_Shown);
-    }
+    });
 }
 
 void MaxMediation::OnInterstitialEnded(const std::string& id, const ErrorInfo* displayError) {
-    for (size_t i = 0; i < InterstitialAdUnitId.size(); ++i) {
-        if (InterstitialAdUnitId[i] != id) continue;
+    interstitialSlots_.ForId(id, [&](size_t i) {
         // A hidden event for a unit that is not showing was delivered twice (or after the
         // lost-close watch already ended the ad); it must not restart loads and cool-downs again.
-        if (!displayError && !isShowingInterstitial[i]) continue;
-        if (displayError) {
-            PrintStatus("Interstitial failed to display with error code: " + sdk::max::ToString(displayError->code));
-            LoadInterstitial(int(i));
-            isShowingInterstitial[i] = false;
-            isInterstitialAdReady[i] = false;
-        } else {
-            isShowingInterstitial[i] = false;
-            isInterstitialAdReady[i] = false;
-            LoadInterstitial(int(i));
-        }
-        AdsController::FullScreenAd_Closed.Invoke();
-        if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
+        if (!interstitialSlots_.Ends(i, displayError != nullptr)) return;
+        if (displayError) PrintStatus("Interstitial failed to display with error code: " + sdk::max::ToString(displayError->code));
+        isShowingInterstitial[i] = false;
+        isInterstitialAdReady[i] = false;
+        LoadInterstitial(int(i));
+        AdsController::CloseFullScreenAd(adsController);
         StartInterstitialCoolDown();
         RestartAppOpenCooldown();
         if (displayError) {
             if (adsController)
                 RaiseAdEvent(adsController->InterstitialAdEvents.onInterstitial_FailedToShow,
                              adsController->InterstitialAdEvents.OnInterstitial_FailedToShow);
-            continue;
+            return;
         }
         if (adsController)
             RaiseAdEvent(adsController->InterstitialAdEvents.onInterstitial_Closed, adsController->InterstitialAdEvents.OnInterstitial_Closed);
         AdsController::OnInterstitialClosedAction.Invoke();
         PrintStatus("Max Interstitial dismissed");
-    }
+    });
 }
 
 // ---- Rewarded ----------------------------------------------------------------------------------
@@ -246,33 +214,30 @@ void MaxMediation::ShowRewardedAd(int index, AdCallback reward, AdCallback faile
 }
 
 void MaxMediation::OnRewardedLoaded(const std::string& id) {
-    for (size_t i = 0; i < RewardedAdUnitId.size(); ++i) {
-        if (RewardedAdUnitId[i] != id) continue;
+    rewardedSlots_.ForId(id, [&](size_t i) {
         PrintStatus("Max Rewarded ad loaded");
         isRewardedAdReady[i] = true;
         if (adsController) RaiseAdEvent(adsController->RewardedAdEvents.onRewarded_Loaded, adsController->RewardedAdEvents.OnRewarded_Loaded);
-    }
+    });
 }
 
 void MaxMediation::OnRewardedLoadFailed(const std::string& id, const ErrorInfo& error) {
-    for (size_t i = 0; i < RewardedAdUnitId.size(); ++i) {
-        if (RewardedAdUnitId[i] != id) continue;
+    rewardedSlots_.ForId(id, [&](size_t i) {
         isRewardedAdReady[i] = false;
         if (adsController)
             RaiseAdEvent(adsController->RewardedAdEvents.onRewarded_FailedToLoad, adsController->RewardedAdEvents.OnRewarded_FailedToLoad);
         PrintStatus("Max Rewarded failed to load with error Reason: " + error.ToString());
         PrintStatus("Max Rewarded failed to load with error code: " + sdk::max::ToString(error.code));
-    }
+    });
 }
 
 void MaxMediation::OnRewardedDisplayed(const std::string& id) {
-    for (size_t i = 0; i < RewardedAdUnitId.size(); ++i) {
-        if (RewardedAdUnitId[i] != id) continue;
+    rewardedSlots_.ForId(id, [&](size_t i) {
         PrintStatus("Max Rewarded ad displayed");
         isShowingRewarded[i] = true;
         MarkOnScreen();
         if (adsController) RaiseAdEvent(adsController->RewardedAdEvents.onRewarded_Shown, adsController->RewardedAdEvents.OnRewarded_Shown);
-    }
+    });
 }
 
 void MaxMediation::OnRewardReceived() {
@@ -285,9 +250,8 @@ void MaxMediation::OnRewardReceived() {
 }
 
 void MaxMediation::OnRewardedEnded(const std::string& id, const ErrorInfo* displayError) {
-    for (size_t i = 0; i < RewardedAdUnitId.size(); ++i) {
-        if (RewardedAdUnitId[i] != id) continue;
-        if (!displayError && !isShowingRewarded[i]) continue;  // delivered twice, or already ended
+    rewardedSlots_.ForId(id, [&](size_t i) {
+        if (!rewardedSlots_.Ends(i, displayError != nullptr)) return;  // delivered twice, or already ended
         if (displayError) {
             PrintStatus("Max Rewarded ad failed to display with error code: " + sdk::max::ToString(displayError->code));
             LoadRewardedAd(int(i));
@@ -303,8 +267,7 @@ void MaxMediation::OnRewardedEnded(const std::string& id, const ErrorInfo* displ
         }
         isShowingRewarded[i] = false;
         isRewardedAdReady[i] = false;
-        AdsController::FullScreenAd_Closed.Invoke();
-        if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
+        AdsController::CloseFullScreenAd(adsController);
         RestartAppOpenCooldown();
         if (adsController) {
             if (displayError)
@@ -312,7 +275,7 @@ void MaxMediation::OnRewardedEnded(const std::string& id, const ErrorInfo* displ
             else
                 RaiseAdEvent(adsController->RewardedAdEvents.onRewarded_Closed, adsController->RewardedAdEvents.OnRewarded_Closed);
         }
-    }
+    });
 }
 
 engine::Routine MaxMediation::LateRewardGrace(engine::Ref<MaxMediation> self, uint64_t show) {
@@ -388,13 +351,12 @@ void MaxMediation::ShowAppOpenAdIfAvailable(int index) {
 }
 
 void MaxMediation::OnAppOpenLoaded(const std::string& id) {
-    for (size_t i = 0; i < AppOpenAdId.size(); ++i) {
-        if (AppOpenAdId[i] != id) continue;
+    appOpenSlots_.ForId(id, [&](size_t i) {
         isAppOpenAdReady[i] = true;
         if (adsController) RaiseAdEvent(adsController->AppOpenAdEvents.onAppOpen_Loaded, adsController->AppOpenAdEvents.OnAppOpen_Loaded);
         AppOpenStartupRule(int(i));
         PrintStatus("AppOpen loaded");
-    }
+    });
 }
 
 void MaxMediation::AppOpenStartupRule(int index) {
@@ -414,47 +376,43 @@ void MaxMediation::AppOpenStartupRule(int index) {
 }
 
 void MaxMediation::OnAppOpenLoadFailed(const std::string& id, const ErrorInfo& error) {
-    for (size_t i = 0; i < AppOpenAdId.size(); ++i) {
-        if (AppOpenAdId[i] != id) continue;
+    appOpenSlots_.ForId(id, [&](size_t i) {
         isAppOpenAdReady[i] = false;
         isLoadingAppopenAd[i] = false;
         if (adsController)
             RaiseAdEvent(adsController->AppOpenAdEvents.onAppOpen_FailedToLoad, adsController->AppOpenAdEvents.OnAppOpen_FailedToLoad);
         PrintStatus("AppOpen Ad Failed to load, Reason: " + error.ToString());
         PrintStatus("AppOpen failed to load with error code: " + sdk::max::ToString(error.code));
-    }
+    });
 }
 
 void MaxMediation::OnAppOpenDisplayed(const std::string& id) {
-    for (size_t i = 0; i < AppOpenAdId.size(); ++i) {
-        if (AppOpenAdId[i] != id) continue;
+    appOpenSlots_.ForId(id, [&](size_t i) {
         PrintStatus("Max AppOpen Displayed");
         isShowingAppOpen[i] = true;
         MarkOnScreen();
         if (adsController) RaiseAdEvent(adsController->AppOpenAdEvents.onAppOpen_Shown, adsController->AppOpenAdEvents.OnAppOpen_Shown);
-    }
+    });
 }
 
-void MaxMediation::OnAppOpenEnded(const std::string& id, bool displayFailed) {
-    for (size_t i = 0; i < AppOpenAdId.size(); ++i) {
-        if (AppOpenAdId[i] != id) continue;
-        if (!displayFailed && !isShowingAppOpen[i]) continue;  // delivered twice, or already ended
+void MaxMediation::OnAppOpenEnded(const std::string& id, const ErrorInfo* displayError) {
+    appOpenSlots_.ForId(id, [&](size_t i) {
+        if (!appOpenSlots_.Ends(i, displayError != nullptr)) return;  // delivered twice, or already ended
         isShowingAppOpen[i] = false;
         isLoadingAppopenAd[i] = false;
         isAppOpenAdReady[i] = false;
         AdsController::showingAppOpen = false;
         if (ShowAppOpenAtResume) LoadAppOpen(int(i));
-        AdsController::FullScreenAd_Closed.Invoke();
-        if (adsController && adsController->_LoadingAdStuff.ShowBackground) adsController->SetBlackBannerBackground(false);
+        AdsController::CloseFullScreenAd(adsController);
         RestartAppOpenCooldown();
-        if (!adsController) continue;
-        if (displayFailed) {
+        if (!adsController) return;
+        if (displayError) {
             RaiseAdEvent(adsController->AppOpenAdEvents.onAppOpen_FailedToShow, adsController->AppOpenAdEvents.OnAppOpen_FailedToShow);
         } else {
             RaiseAdEvent(adsController->AppOpenAdEvents.onAppOpen_Closed, adsController->AppOpenAdEvents.OnAppOpen_Closed);
             PrintStatus("Max AppOpen dismissed");
         }
-    }
+    });
 }
 
 // ---- Pause, focus and the lost-close watch -----------------------------------------------------
@@ -513,10 +471,13 @@ engine::Routine MaxMediation::LostCloseWatch(engine::Ref<MaxMediation> self, uin
     co_await engine::Wait::Realtime(AdmobManager::kLostCloseGraceSeconds);
     if (!self || self->showSerial_ != serial || !self->AnyFullScreenAdShowing()) co_return;
     self->PrintStatus("The ad on screen never reported hidden; ending it as closed", true);
-    for (size_t i = 0; i < self->InterstitialAdUnitId.size(); ++i)
-        if (self && self->isShowingInterstitial[i]) self->OnInterstitialEnded(self->InterstitialAdUnitId[i], nullptr);
-    for (size_t i = 0; i < self->RewardedAdUnitId.size(); ++i)
-        if (self && self->isShowingRewarded[i]) self->OnRewardedEnded(self->RewardedAdUnitId[i], nullptr);
-    for (size_t i = 0; i < self->AppOpenAdId.size(); ++i)
-        if (self && self->isShowingAppOpen[i]) self->OnAppOpenEnded(self->AppOpenAdId[i], false);
+    self->interstitialSlots_.ForEachShowing([&](const std::string& id) {
+        if (self) self->OnInterstitialEnded(id, nullptr);
+    });
+    self->rewardedSlots_.ForEachShowing([&](const std::string& id) {
+        if (self) self->OnRewardedEnded(id, nullptr);
+    });
+    self->appOpenSlots_.ForEachShowing([&](const std::string& id) {
+        if (self) self->OnAppOpenEnded(id, nullptr);
+    });
 }

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
 bool IsTop(MaxMediation::_bannerPosition position) {
@@ -92,30 +85,15 @@ void MaxMediation::PrintStatus(std::string_view text, bool errorLog) const {
 bool MaxMediation::ValidSlot(size_t count, int index) const { return index >= 0 && size_t(index) < count; }
 
 void MaxMediation::ResolveIds() {
-    auto idFor = [this](const std::string& android, const char* testId) { return _TestMode ? std::string(testId) : Trim(android); };
     const size_t banners = _BannerAdUnit.size();
-    _BannerAdId.assign(banners, "");
+    ResolveAdUnitIds(_BannerAdId, _BannerAdUnit, banners, _TestMode, TestBannerId);
     _bannerLoaded.assign(banners, false);
     _bannerShowing.assign(banners, false);
     _CanShowbannerIfLoaded.assign(banners, false);
     _bannerShowingForAllADs.assign(banners, false);
-    for (size_t i = 0; i < banners; ++i) _BannerAdId[i] = idFor(_BannerAdUnit[i].ANDROID, TestBannerId);
-
-    InterstitialAdUnitId.assign(_InterstitialAdUnit.size(), "");
-    isInterstitialAdReady.assign(_InterstitialAdUnit.size(), false);
-    isShowingInterstitial.assign(_InterstitialAdUnit.size(), false);
-    for (size_t i = 0; i < _InterstitialAdUnit.size(); ++i) InterstitialAdUnitId[i] = idFor(_InterstitialAdUnit[i].ANDROID, TestInterstitialId);
-
-    RewardedAdUnitId.assign(_RewardedAdUnit.size(), "");
-    isRewardedAdReady.assign(_RewardedAdUnit.size(), false);
-    isShowingRewarded.assign(_RewardedAdUnit.size(), false);
-    for (size_t i = 0; i < _RewardedAdUnit.size(); ++i) RewardedAdUnitId[i] = idFor(_RewardedAdUnit[i].ANDROID, TestRewardedId);
-
-    AppOpenAdId.assign(_AppOpenAdUnit.size(), "");
-    isLoadingAppopenAd.assign(_AppOpenAdUnit.size(), false);
-    isAppOpenAdReady.assign(_AppOpenAdUnit.size(), false);
-    isShowingAppOpen.assign(_AppOpenAdUnit.size(), false);
-    for (size_t i = 0; i < _AppOpenAdUnit.size(); ++i) AppOpenAdId[i] = idFor(_AppOpenAdUnit[i].ANDROID, TestAppOpenId);
+    interstitialSlots_.SetUp(_InterstitialAdUnit, _TestMode, TestInterstitialId);
+    rewardedSlots_.SetUp(_RewardedAdUnit, _TestMode, TestRewardedId);
+    appOpenSlots_.SetUp(_AppOpenAdUnit, _TestMode, TestAppOpenId);
 }
 
 void MaxMediation::InitializeSdk() {
@@ -140,21 +118,9 @@ void MaxMediation::OnSdkInitialized() {
         CreateBanner(int(i));
         LoadBanner(int(i));
     }
-    for (size_t i = 0; i < AppOpenAdId.size(); ++i) {
-        isAppOpenAdReady[i] = false;
-        isShowingAppOpen[i] = false;
-        LoadAppOpen(int(i));
-    }
-    for (size_t i = 0; i < InterstitialAdUnitId.size(); ++i) {
-        isInterstitialAdReady[i] = false;
-        isShowingInterstitial[i] = false;
-        LoadInterstitial(int(i));
-    }
-    for (size_t i = 0; i < RewardedAdUnitId.size(); ++i) {
-        isRewardedAdReady[i] = false;
-        isShowingRewarded[i] = false;
-        LoadRewardedAd(int(i));
-    }
+    appOpenSlots_.ClearAndLoadAll([this](int index) { LoadAppOpen(index); });
+    interstitialSlots_.ClearAndLoadAll([this](int index) { LoadInterstitial(index); });
+    rewardedSlots_.ClearAndLoadAll([this](int index) { LoadRewardedAd(index); });
     OnMaxInitialized.Invoke();
     _isInitialized = true;
 }
@@ -313,22 +279,30 @@ void MaxMediation::Show_BannerAd(int index) {
     if (adsController) RaiseAdEvent(adsController->BannerAdEvents.onBanner_Shown, adsController->BannerAdEvents.OnBanner_Shown);
 }
 
-void MaxMediation::Hide_BannerAd(int index) {
-    PrintStatus("_Banner Hide called");
+bool MaxMediation::BannerCallAllowed(std::string_view calledLine, int index) {
+    PrintStatus(calledLine);
     if (lowRam) {
         PrintStatus("LowRAM");
-        return;
+        return false;
     }
-    if (!ValidSlot(_BannerAdId.size(), index)) return;
+    return ValidSlot(_BannerAdId.size(), index);
+}
+
+void MaxMediation::HideBannerView(size_t i) {
+    if (_BannerAdUnit[i].bannerSize == BannerSize::MediumRectangle)
+        sdk::max::MaxSdk::HideMRec(_BannerAdId[i]);
+    else
+        sdk::max::MaxSdk::HideBanner(_BannerAdId[i]);
+}
+
+void MaxMediation::Hide_BannerAd(int index) {
+    if (!BannerCallAllowed("_Banner Hide called", index)) return;
     const size_t i = size_t(index);
     if (!_CanShowbannerIfLoaded[i]) {
         PrintStatus("_CanShowbannerIfLoaded[" + std::to_string(index) + "] is false so Returning without HideBannner");
         return;
     }
-    if (_BannerAdUnit[i].bannerSize == BannerSize::MediumRectangle)
-        sdk::max::MaxSdk::HideMRec(_BannerAdId[i]);
-    else
-        sdk::max::MaxSdk::HideBanner(_BannerAdId[i]);
+    HideBannerView(i);
     _bannerShowing[i] = false;
     _CanShowbannerIfLoaded[i] = false;
     _bannerShowingForAllADs[i] = false;
@@ -336,12 +310,7 @@ void MaxMediation::Hide_BannerAd(int index) {
 }
 
 void MaxMediation::Destroy_BannerAd(int index) {
-    PrintStatus("_Banner Destroy Called");
-    if (lowRam) {
-        PrintStatus("LowRAM");
-        return;
-    }
-    if (!ValidSlot(_BannerAdId.size(), index)) return;
+    if (!BannerCallAllowed("_Banner Destroy Called", index)) return;
     const size_t i = size_t(index);
     if (_BannerAdUnit[i].bannerSize == BannerSize::MediumRectangle)
         sdk::max::MaxSdk::DestroyMRec(_BannerAdId[i]);
@@ -359,10 +328,7 @@ void MaxMediation::HideBannerForFullScreenAd(int index) {
         return;
     }
     const size_t i = size_t(index);
-    if (_BannerAdUnit[i].bannerSize == BannerSize::MediumRectangle)
-        sdk::max::MaxSdk::HideMRec(_BannerAdId[i]);
-    else
-        sdk::max::MaxSdk::HideBanner(_BannerAdId[i]);
+    HideBannerView(i);
     _bannerShowing[i] = false;
     _CanShowbannerIfLoaded[i] = false;
     _bannerShowingForAllADs[i] = true;
@@ -382,13 +348,7 @@ void MaxMediation::HideActiveBanners() {
 }
 
 bool MaxMediation::AnyFullScreenAdShowing() const {
-    for (bool showing : isShowingInterstitial)
-        if (showing) return true;
-    for (bool showing : isShowingRewarded)
-        if (showing) return true;
-    for (bool showing : isShowingAppOpen)
-        if (showing) return true;
-    return false;
+    return interstitialSlots_.AnyShowing() || rewardedSlots_.AnyShowing() || appOpenSlots_.AnyShowing();
 }
 
 void MaxMediation::ShowActiveBanners() {

@@ -11,6 +11,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "game/ads/ad_events.h"
+#include "game/ads/ad_slots.h"
 #include "game/ads/notification.h"
 #include "sdk/max/max_sdk.h"
 
@@ -133,11 +134,28 @@ private:
     void LoadBanner(int index);
     bool CanShowBanner(int index);
     void HideBannerForFullScreenAd(int index);
+    // Writes `calledLine`; then false on a low-memory device ("LowRAM") or for a slot that does not exist.
+    bool BannerCallAllowed(std::string_view calledLine, int index);
+    void HideBannerView(size_t i);  // the banner or medium-rectangle call by the slot's size
     void SubscribeBannerEvents();
     void SubscribeMrecEvents();
     template <class Events>
     void SubscribeBannerFormat(int adTypeCode);
     void SubscribeFullScreenEvents();
+    // A full-screen format's load, display and end callbacks (display failed and hidden both end).
+    struct FullScreenHandlers {
+        void (MaxMediation::*loaded)(const std::string& id);
+        void (MaxMediation::*loadFailed)(const std::string& id, const sdk::max::ErrorInfo& error);
+        void (MaxMediation::*displayed)(const std::string& id);
+        void (MaxMediation::*ended)(const std::string& id, const sdk::max::ErrorInfo* displayError);
+    };
+    template <class Events>
+    void SubscribeFullScreenFormat(const FullScreenHandlers& on);
+    // Keeps how to remove a handler this manager added to an SDK event.
+    template <class Event>
+    void Keep(Event& event, uint64_t id) {
+        unsubscribers_.push_back([&event, id] { event -= id; });
+    }
     void UnsubscribeAll();
     void OnBannerLoaded(const std::string& id);
     void OnBannerLoadFailed(const std::string& id, const sdk::max::ErrorInfo& error);
@@ -153,7 +171,7 @@ private:
     void OnAppOpenLoaded(const std::string& id);
     void OnAppOpenLoadFailed(const std::string& id, const sdk::max::ErrorInfo& error);
     void OnAppOpenDisplayed(const std::string& id);
-    void OnAppOpenEnded(const std::string& id, bool displayFailed);
+    void OnAppOpenEnded(const std::string& id, const sdk::max::ErrorInfo* displayError);  // hidden or display failed
     void AppOpenStartupRule(int index);
     void ShowAppOpenOnReturn();
     void RestartAppOpenCooldown();
@@ -177,4 +195,8 @@ private:
     uint64_t rewardedForShow_ = 0;   // the show whose reward came last
     uint64_t showSerial_ = 0;    // counts displayed full-screen ads, for the lost-close watch
     bool cooldownWaiting_ = false;  // the app-open cool-down routine is waiting
+    // The full-screen formats' slots, over the per-slot arrays above.
+    UnitIdSlots interstitialSlots_{InterstitialAdUnitId, isInterstitialAdReady, isShowingInterstitial};
+    UnitIdSlots rewardedSlots_{RewardedAdUnitId, isRewardedAdReady, isShowingRewarded};
+    UnitIdSlots appOpenSlots_{AppOpenAdId, isAppOpenAdReady, isShowingAppOpen, &isLoadingAppopenAd};
 };
