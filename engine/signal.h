@@ -1,0 +1,247 @@
+// The one typed signal of the tree: connections that release themselves, deferred and one-shot delivery.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/dispatcher.h"
+#include "engine/log.h"
+
+namespace engine {
+
+// How a connection is called, combined with |.
+enum class ConnectFlags : unsigned {
+    None = 0,
+    // Each emission is posted to the dispatcher and delivered in the platform-events phase of a
+    // later frame, with copies of the arguments; a connection cut before then is not called.
+    Deferred = 1u << 0,
+    // The first emission that reaches the connection cuts it, then calls it: it runs once however
+    // often (and from however many threads) the signal is emitted.
+    OneShot = 1u << 1,
+};
+constexpr ConnectFlags operator|(ConnectFlags a, ConnectFlags b) {
+    return static_cast<ConnectFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasFlag(ConnectFlags set, ConnectFlags flag) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
+}
+
+namespace signal_detail {
+
+// What a Connection reaches of one connection: its state, shared with the emissions under way.
+struct SlotState {
+    enum : int { Connected, Fired, Cut };  // Fired: a one-shot claimed by an emission, not yet cut
+    explicit SlotState(uint64_t slotId) : id(slotId) {}
+    const uint64_t id;
+    std::atomic<int> state{Connected};
+};
+
+// What a Connection reaches of the signal: the removal of one connection from the list.
+class CoreBase {
+public:
+    virtual ~CoreBase() = default;
+    virtual void Remove(uint64_t id) = 0;
+};
+
+}  // namespace signal_detail
+
+// One connection to a signal; cutting it (Disconnect, or destroying the Connection) is safe from
+// any thread, also while the signal is being emitted, and also after the signal is gone. Move-only.
+class [[nodiscard]] Connection {
+public:
+    Connection() = default;
+    Connection(std::weak_ptr<signal_detail::CoreBase> core, std::weak_ptr<signal_detail::SlotState> slot, uint64_t slotId)
+        : core_(std::move(core)), slot_(std::move(slot)), id_(slotId) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& other) noexcept
+        : core_(std::move(other.core_)), slot_(std::move(other.slot_)), id_(std::exchange(other.id_, 0)) {}
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            Disconnect();
+            core_ = std::move(other.core_);
+            slot_ = std::move(other.slot_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ~Connection() { Disconnect(); }
+
+    // Cuts the connection: no emission that has not reached it yet calls it, and a deferred call
+    // still waiting in the dispatcher is dropped. Cutting twice, or an empty Connection, does nothing.
+    void Disconnect() {
+        if (id_ == 0) return;
+        if (auto slot = slot_.lock()) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
+        if (auto core = core_.lock()) core->Remove(id_);
+        Forget();
+    }
+    // Lets the connection live as long as the signal (fire and forget). Returns its id, which the
+    // signal's Disconnect(id) still takes; 0 for an empty Connection.
+    uint64_t Release() {
+        const uint64_t id = id_;
+        Forget();
+        return id;
+    }
+    // True until the connection is cut, or a one-shot has been claimed by an emission.
+    bool connected() const {
+        auto slot = slot_.lock();
+        return slot && slot->state.load(std::memory_order_acquire) == signal_detail::SlotState::Connected &&
+               !core_.expired();
+    }
+    uint64_t id() const { return id_; }
+
+private:
+    void Forget() {
+        core_.reset();
+        slot_.reset();
+        id_ = 0;
+    }
+
+    std::weak_ptr<signal_detail::CoreBase> core_;
+    std::weak_ptr<signal_detail::SlotState> slot_;
+    uint64_t id_ = 0;
+};
+
+// A multicast signal. Connections are called in the order they were made.
+//
+// Threads: connecting and disconnecting are safe from any thread at any time. The list of
+// connections is immutable; every change builds a new list from a copy of the current one and
+// publishes it with a compare-and-swap, retrying from a fresh copy when another thread got there
+// first, so no change is lost and no emission ever sees a half-built list. An emission walks the
+// list as it stood when the emission began: a connection made during it is first called by the next
+// emission; one cut during it and not reached yet is skipped. Emitting from several threads at once
+// is safe too; game code emits on the main thread only.
+//
+// An exception from a connection ends the emission and reaches the caller of Emit. The signal may
+// be destroyed by one of its own connections while it is being emitted.
+template <class... Args>
+class Signal {
+public:
+    using Function = std::function<void(Args...)>;
+
+    Signal() : core_(std::make_shared<Core>()) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    // Cuts every connection: their Connections then report disconnected and cut nothing.
+    ~Signal() { DisconnectAll(); }
+
+    // Connects `function`; an empty function connects nothing (an empty Connection).
+    Connection Connect(Function function, ConnectFlags flags = ConnectFlags::None) {
+        if (!function) return {};
+        if constexpr (!kCanDefer) {
+            if (HasFlag(flags, ConnectFlags::Deferred)) {
+                Debug::LogError("A signal whose arguments cannot be copied cannot defer; this connection is called at once");
+                flags = static_cast<ConnectFlags>(static_cast<unsigned>(flags) & ~static_cast<unsigned>(ConnectFlags::Deferred));
+            }
+        }
+        const uint64_t id = core_->nextId.fetch_add(1, std::memory_order_relaxed);
+        auto slot = std::make_shared<Slot>(id, std::move(function), flags);
+        // The slot is built once, outside the retry loop; each attempt copies the pointer to it.
+        core_->Update([&slot](List& list) { list.push_back(slot); });
+        return Connection(core_, std::weak_ptr<signal_detail::SlotState>(slot), id);
+    }
+
+    // Cuts the connection with this id (what Connection::Release returned); unknown ids and 0 do nothing.
+    void Disconnect(uint64_t id) {
+        if (id == 0) return;
+        if (const std::shared_ptr<const List> list = core_->list.load(std::memory_order_acquire)) {
+            for (const auto& slot : *list)
+                if (slot->id == id) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
+        }
+        core_->Remove(id);
+    }
+    // Cuts every connection at once.
+    void DisconnectAll() {
+        if (const std::shared_ptr<const List> list = core_->list.exchange(nullptr, std::memory_order_acq_rel)) {
+            for (const auto& slot : *list) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
+        }
+    }
+
+    // Calls every connection (see the class comment for what a change during the call does).
+    void Emit(Args... args) const {
+        // Holding the core keeps the list alive if a connection destroys this signal.
+        const std::shared_ptr<Core> core = core_;
+        const std::shared_ptr<const List> list = core->list.load(std::memory_order_acquire);
+        if (!list) return;
+        for (const auto& slot : *list) {
+            if (HasFlag(slot->flags, ConnectFlags::OneShot)) {
+                int expected = signal_detail::SlotState::Connected;
+                if (!slot->state.compare_exchange_strong(expected, signal_detail::SlotState::Fired, std::memory_order_acq_rel))
+                    continue;
+                core->Remove(slot->id);
+            } else if (slot->state.load(std::memory_order_acquire) != signal_detail::SlotState::Connected) {
+                continue;
+            }
+            if (HasFlag(slot->flags, ConnectFlags::Deferred))
+                Defer(slot, args...);
+            else
+                slot->function(args...);
+        }
+    }
+
+    // Number of connections in the list now.
+    size_t size() const {
+        const std::shared_ptr<const List> list = core_->list.load(std::memory_order_acquire);
+        return list ? list->size() : 0;
+    }
+    bool empty() const { return size() == 0; }
+
+private:
+    static constexpr bool kCanDefer = (std::is_copy_constructible_v<std::decay_t<Args>> && ...);
+
+    struct Slot : signal_detail::SlotState {
+        Slot(uint64_t slotId, Function f, ConnectFlags connectFlags)
+            : SlotState(slotId), function(std::move(f)), flags(connectFlags) {}
+        const Function function;
+        const ConnectFlags flags;
+    };
+    // Null stands for the empty list, so a signal nobody connects to allocates one block only.
+    using List = std::vector<std::shared_ptr<Slot>>;
+
+    struct Core : signal_detail::CoreBase {
+        std::atomic<std::shared_ptr<const List>> list;
+        std::atomic<uint64_t> nextId{1};
+
+        // Publishes `edit` applied to a fresh copy of the current list; retried until no other
+        // thread changed the list in between. `edit` must be repeatable (it runs once per attempt).
+        template <class Edit>
+        void Update(Edit&& edit) {
+            std::shared_ptr<const List> current = list.load(std::memory_order_acquire);
+            for (;;) {
+                auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
+                edit(*next);
+                std::shared_ptr<const List> published;
+                if (!next->empty()) published = std::move(next);
+                if (list.compare_exchange_weak(current, std::move(published), std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+                    return;
+            }
+        }
+        void Remove(uint64_t id) override {
+            const std::shared_ptr<const List> current = list.load(std::memory_order_acquire);
+            if (!current || std::none_of(current->begin(), current->end(), [id](const auto& s) { return s->id == id; }))
+                return;
+            Update([id](List& l) { std::erase_if(l, [id](const auto& s) { return s->id == id; }); });
+        }
+    };
+
+    static void Defer(const std::shared_ptr<Slot>& slot, Args... args) {
+        if constexpr (kCanDefer) {
+            Dispatcher::Post([slot, copies = std::tuple<std::decay_t<Args>...>(args...)]() mutable {
+                if (slot->state.load(std::memory_order_acquire) == signal_detail::SlotState::Cut) return;
+                std::apply([&slot](auto&... values) { slot->function(values...); }, copies);
+            });
+        }
+    }
+
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace engine
