@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/signal.h"
+
 namespace Tolvek::Events {
 
 template <class Signature>
@@ -52,8 +54,10 @@ private:
 };
 
 // A multicast list: adding appends, removing takes out the last equal entry, invoking calls the
-// entries in the order they were added. Invocation walks a copy, so an entry may add or remove
-// entries (of this list) while it runs; the change applies from the next invocation.
+// entries in the order they were added. It is a value: copying a list copies its entries, and the
+// copy is a list of its own. Calls go through an engine::Signal, so an entry may add or remove
+// entries (of this list) while it runs: an entry added is first called by the next invocation, one
+// removed before it was reached is skipped.
 template <class Signature>
 class CallbackList;
 
@@ -64,15 +68,29 @@ public:
 
     CallbackList() = default;
     CallbackList(Entry first) { Add(std::move(first)); }
+    CallbackList(const CallbackList& other) {
+        for (const Entry& entry : other.entries_) Add(entry);
+    }
+    CallbackList& operator=(const CallbackList& other) {
+        if (this != &other) {
+            CallbackList copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
 
     void Add(Entry callback) {
-        if (callback) entries_.push_back(std::move(callback));
+        if (!callback) return;
+        connections_.push_back(signal_->Connect(callback));
+        entries_.push_back(std::move(callback));
     }
     // Removes the last entry equal to `callback`; true when one was found.
     bool Remove(const Entry& callback) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (*it == callback) {
-                entries_.erase(std::next(it).base());
+        for (size_t i = entries_.size(); i-- > 0;) {
+            if (entries_[i] == callback) {
+                connections_[i].Disconnect();
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
         }
@@ -80,8 +98,9 @@ public:
     }
     void Invoke(Args... args) const {
         if (entries_.empty()) return;
-        const auto snapshot = entries_;
-        for (const Entry& entry : snapshot) entry(args...);
+        // Holding the signal keeps it alive if an entry assigns a new list to this one.
+        const std::shared_ptr<engine::Signal<Args...>> signal = signal_;
+        signal->Emit(args...);
     }
 
     bool empty() const { return entries_.empty(); }
@@ -89,7 +108,15 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
-    std::vector<Entry> entries_;
+    void swap(CallbackList& other) noexcept {
+        std::swap(signal_, other.signal_);
+        std::swap(entries_, other.entries_);
+        std::swap(connections_, other.connections_);
+    }
+
+    std::shared_ptr<engine::Signal<Args...>> signal_ = std::make_shared<engine::Signal<Args...>>();
+    std::vector<Entry> entries_;                   // for equality and for readers; parallel to connections_
+    std::vector<engine::Connection> connections_;  // entry i's connection to signal_
 };
 
 }  // namespace Tolvek::Events
