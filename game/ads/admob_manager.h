@@ -14,7 +14,7 @@
 #include "engine/routine.h"
 #include "game/ads/ad_events.h"
 #include "game/ads/ad_slots.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 #include "sdk/gma/ad_types.h"
 #include "sdk/gma/mobile_ads.h"
 #include "sdk/gma/ump.h"

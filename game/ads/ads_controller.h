@@ -11,7 +11,7 @@
 #include "engine/routine.h"
 #include "engine/ui/ui.h"
 #include "game/ads/ad_events.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 
 class AdmobManager;
 class MaxMediation;

@@ -12,7 +12,7 @@
 #include "engine/routine.h"
 #include "game/ads/ad_events.h"
 #include "game/ads/ad_slots.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 #include "sdk/max/max_sdk.h"
 
 class AdsController;

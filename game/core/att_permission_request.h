@@ -2,12 +2,12 @@
 #pragma once
 
 #include "engine/component.h"
-#include "game/core/thread_safe_event.h"
+#include "game/core/notification.h"
 
 class AttPermissionRequest : public engine::Component {
 public:
     // Raised when the tracking answer changes; nothing raises it on platforms without the prompt.
-    static inline ThreadSafeEvent OnAttUpdated;
+    static inline Notification OnAttUpdated;
     // Personalised ad requests need this to be false.
     static inline bool AuthorizationDenied = false;
     // Seconds the gate waits for an answer before it goes on without one.

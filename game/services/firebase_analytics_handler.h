@@ -8,7 +8,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui/ui.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 
 // Persistent service: the first handler keeps its place, later copies destroy their object.
 // Every logging operation does nothing until analytics is set up; events are not queued.

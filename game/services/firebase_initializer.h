@@ -6,7 +6,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/ui/ui.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 #include "sdk/firebase/app/firebase_app.h"
 
 // Persistent service: the first initializer keeps its place, later copies destroy their object.

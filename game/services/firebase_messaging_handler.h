@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 #include "sdk/firebase/messaging/messaging.h"
 
 // A scene component without an instance rule. Once the analytics handler is ready it adds the

@@ -9,7 +9,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/ui/ui.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 #include "sdk/firebase/remote_config/remote_config.h"
 
 // One remote-configuration record: what the rest of the game reads instead of the service.

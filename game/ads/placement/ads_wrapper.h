@@ -13,7 +13,7 @@
 #include "game/core/ad_events.h"
 #include "game/core/event_bus.h"
 #include "game/core/singleton.h"
-#include "game/ads/notification.h"
+#include "game/core/notification.h"
 
 namespace Tolvek::Advertisement {
 
