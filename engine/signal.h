@@ -144,7 +144,10 @@ public:
         const uint64_t id = core_->nextId.fetch_add(1, std::memory_order_relaxed);
         auto slot = std::make_shared<Slot>(id, std::move(function), flags);
         // The slot is built once, outside the retry loop; each attempt copies the pointer to it.
-        core_->Update([&slot](List& list) { list.push_back(slot); });
+        core_->Update([&slot](List& list) {
+            list.Append(slot);
+            return true;
+        });
         return Connection(core_, std::weak_ptr<signal_detail::SlotState>(slot), id);
     }
 
@@ -152,15 +155,15 @@ public:
     void Disconnect(uint64_t id) {
         if (id == 0) return;
         if (const std::shared_ptr<const List> list = core_->list.load(std::memory_order_acquire)) {
-            for (const auto& slot : *list)
-                if (slot->id == id) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
+            if (Slot* slot = list->Find(id)) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
         }
         core_->Remove(id);
     }
     // Cuts every connection at once.
     void DisconnectAll() {
         if (const std::shared_ptr<const List> list = core_->list.exchange(nullptr, std::memory_order_acq_rel)) {
-            for (const auto& slot : *list) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
+            for (const auto& chunk : list->chunks)
+                for (const auto& slot : *chunk) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
         }
     }
 
@@ -170,26 +173,28 @@ public:
         const std::shared_ptr<Core> core = core_;
         const std::shared_ptr<const List> list = core->list.load(std::memory_order_acquire);
         if (!list) return;
-        for (const auto& slot : *list) {
-            if (HasFlag(slot->flags, ConnectFlags::OneShot)) {
-                int expected = signal_detail::SlotState::Connected;
-                if (!slot->state.compare_exchange_strong(expected, signal_detail::SlotState::Fired, std::memory_order_acq_rel))
+        for (const auto& chunk : list->chunks) {
+            for (const auto& slot : *chunk) {
+                if (HasFlag(slot->flags, ConnectFlags::OneShot)) {
+                    int expected = signal_detail::SlotState::Connected;
+                    if (!slot->state.compare_exchange_strong(expected, signal_detail::SlotState::Fired, std::memory_order_acq_rel))
+                        continue;
+                    core->Remove(slot->id);
+                } else if (slot->state.load(std::memory_order_acquire) != signal_detail::SlotState::Connected) {
                     continue;
-                core->Remove(slot->id);
-            } else if (slot->state.load(std::memory_order_acquire) != signal_detail::SlotState::Connected) {
-                continue;
+                }
+                if (HasFlag(slot->flags, ConnectFlags::Deferred))
+                    Defer(slot, args...);
+                else
+                    slot->function(args...);
             }
-            if (HasFlag(slot->flags, ConnectFlags::Deferred))
-                Defer(slot, args...);
-            else
-                slot->function(args...);
         }
     }
 
     // Number of connections in the list now.
     size_t size() const {
         const std::shared_ptr<const List> list = core_->list.load(std::memory_order_acquire);
-        return list ? list->size() : 0;
+        return list ? list->count : 0;
     }
     bool empty() const { return size() == 0; }
 
@@ -202,33 +207,84 @@ private:
         const Function function;
         const ConnectFlags flags;
     };
-    // Null stands for the empty list, so a signal nobody connects to allocates one block only.
-    using List = std::vector<std::shared_ptr<Slot>>;
+
+    // The connections in order, in immutable chunks that successive lists share: a change copies
+    // the chunk pointers and the one chunk it touches, not every connection (a list of thousands,
+    // changed from many threads at once, would otherwise spend its time copying).
+    using Chunk = std::vector<std::shared_ptr<Slot>>;
+    static constexpr size_t kChunkSize = 32;
+    struct List {
+        std::vector<std::shared_ptr<const Chunk>> chunks;
+        size_t count = 0;
+
+        void Append(const std::shared_ptr<Slot>& slot) {
+            if (chunks.empty() || chunks.back()->size() >= kChunkSize) {
+                auto fresh = std::make_shared<Chunk>();
+                fresh->reserve(kChunkSize);
+                fresh->push_back(slot);
+                chunks.push_back(std::move(fresh));
+            } else {
+                auto grown = std::make_shared<Chunk>(*chunks.back());
+                grown->push_back(slot);
+                chunks.back() = std::move(grown);
+            }
+            ++count;
+        }
+        // Takes out the connection with this id; false when there is none. A chunk left small is
+        // merged with the next one, so removals do not leave the list in slivers.
+        bool Erase(uint64_t id) {
+            for (size_t c = 0; c < chunks.size(); ++c) {
+                const Chunk& chunk = *chunks[c];
+                auto at = std::find_if(chunk.begin(), chunk.end(), [id](const auto& s) { return s->id == id; });
+                if (at == chunk.end()) continue;
+                auto shrunk = std::make_shared<Chunk>();
+                shrunk->reserve(chunk.size() - 1);
+                shrunk->insert(shrunk->end(), chunk.begin(), at);
+                shrunk->insert(shrunk->end(), std::next(at), chunk.end());
+                if (c + 1 < chunks.size() && shrunk->size() + chunks[c + 1]->size() <= kChunkSize) {
+                    shrunk->insert(shrunk->end(), chunks[c + 1]->begin(), chunks[c + 1]->end());
+                    chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(c) + 1);
+                }
+                if (shrunk->empty())
+                    chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(c));
+                else
+                    chunks[c] = std::move(shrunk);
+                --count;
+                return true;
+            }
+            return false;
+        }
+        Slot* Find(uint64_t id) const {
+            for (const auto& chunk : chunks)
+                for (const auto& slot : *chunk)
+                    if (slot->id == id) return slot.get();
+            return nullptr;
+        }
+    };
 
     struct Core : signal_detail::CoreBase {
+        // Null stands for the empty list, so a signal nobody connects to allocates one block only.
         std::atomic<std::shared_ptr<const List>> list;
         std::atomic<uint64_t> nextId{1};
 
         // Publishes `edit` applied to a fresh copy of the current list; retried until no other
-        // thread changed the list in between. `edit` must be repeatable (it runs once per attempt).
+        // thread changed the list in between. `edit` runs once per attempt, so it must not use up
+        // what it adds; it returns false when there is nothing to change.
         template <class Edit>
         void Update(Edit&& edit) {
             std::shared_ptr<const List> current = list.load(std::memory_order_acquire);
             for (;;) {
                 auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-                edit(*next);
+                if (!edit(*next)) return;
                 std::shared_ptr<const List> published;
-                if (!next->empty()) published = std::move(next);
+                if (next->count > 0) published = std::move(next);
                 if (list.compare_exchange_weak(current, std::move(published), std::memory_order_acq_rel,
                                                std::memory_order_acquire))
                     return;
             }
         }
         void Remove(uint64_t id) override {
-            const std::shared_ptr<const List> current = list.load(std::memory_order_acquire);
-            if (!current || std::none_of(current->begin(), current->end(), [id](const auto& s) { return s->id == id; }))
-                return;
-            Update([id](List& l) { std::erase_if(l, [id](const auto& s) { return s->id == id; }); });
+            Update([id](List& l) { return l.Erase(id); });
         }
     };
 
