@@ -1,8 +1,10 @@
 // "Bootstrap": the tracking-authorisation gate and the persistent plug-in holder with the services.
 #include "engine/game_object.h"
+#include "game/ads/ads_controller.h"
 #include "game/core/att_acess.h"
 #include "game/core/att_permission_request.h"
 #include "game/core/plugin_manager.h"
+#include "game/services/firebase_remote_config_handler.h"
 #include "scenes/build_list.h"
 #include "scenes/services/plugin_services.h"
 #include "scenes/ui_builder.h"
@@ -24,6 +26,8 @@ void BuildBootstrap() {
     AddRemoteConfigAndMessagingServices(holder, canvasPlugin);
     AddAdServices(holder, canvasPlugin);
     AddPlacementServices(holder, canvasPlugin);
+    // The remote configuration's status lines follow the ad controller's debug switch, read at each line.
+    FirebaseRemoteConfigHandler::DebugModeSwitch = [] { return AdsController::Instance && AdsController::Instance->DebugMode; };
     plugins.OnValidate();
 }
 

@@ -14,7 +14,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/process_state.h"
-#include "game/ads/ads_controller.h"
 #include "game/services/firebase_initializer.h"
 #include "game/services/remote_config_text.h"
 
@@ -24,9 +23,10 @@ using sdk::firebase::Promise;
 
 namespace {
 
-// Status lines follow the ad controller's debug switch; with no controller they are not written.
+// Status lines follow the debug switch the scene set-up handed over; without one they are not written.
 void DebugLog(const std::string& text) {
-    if (AdsController::Instance && AdsController::Instance->DebugMode) engine::Debug::Log(text);
+    const auto& debugMode = FirebaseRemoteConfigHandler::DebugModeSwitch;
+    if (debugMode && debugMode()) engine::Debug::Log(text);
 }
 
 // Why a finished task failed, or nothing when it succeeded.
@@ -352,5 +352,6 @@ namespace {
     FirebaseRemoteConfigHandler::Instance = {};
     FirebaseRemoteConfigHandler::OnRemoteConfigUpdated.Clear();
     FirebaseRemoteConfigHandler::OnRemoteConfigFailed.Clear();
+    FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
 });
 }  // namespace

@@ -1,6 +1,7 @@
 // Fetches the remote configuration once at launch and merges it into the typed records the ads read.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ const char* TypeName(remoteData::Type type);
 
 // Persistent service (the first one keeps its place; later copies destroy their own object).
 // Waits for Firebase start-up, fetches once with no cache, activates and merges the values into
-// RemoteData, then raises OnRemoteConfigUpdated. Status lines are written only while the ad
-// controller exists with DebugMode on; errors always.
+// RemoteData, then raises OnRemoteConfigUpdated. Status lines are written only while the debug
+// switch handed over by the scene set-up is on; errors always.
 class FirebaseRemoteConfigHandler : public engine::Component {
 public:
     static inline engine::Ref<FirebaseRemoteConfigHandler> Instance;
@@ -37,6 +38,10 @@ public:
     // unsubscribing are safe from any thread; raising happens on the main thread.
     static inline Notification OnRemoteConfigUpdated;
     static inline Notification OnRemoteConfigFailed;
+    // The debug switch the status lines follow: the ad controller's DebugMode, asked at each line.
+    // The ad controller is not this service's to see, so the scene set-up hands the switch over;
+    // while it is unset no status line is written.
+    static inline std::function<bool()> DebugModeSwitch;
 
     // The records, from the scene set-up. Order matters: record 0 is the interstitial cool-down
     // and record 19 the commercial interval (both Number). An empty slot stands for a missing record.

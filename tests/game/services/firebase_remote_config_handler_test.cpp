@@ -106,12 +106,27 @@ TEST_F(RemoteConfigWorld, ASuccessfulLaunchLogsEachStepWhenDebugIsOn) {
     EXPECT_TRUE(handler.initialized);
 }
 
-TEST_F(RemoteConfigWorld, StatusLinesStayQuietWithoutTheAdControllersDebugMode) {
-    Serve({{"CoolDown", "45"}});
-    MakeHandler({Record("CoolDown", Type::Number, "30")});
-    engine::LogCapture log;
-    Launch();
-    EXPECT_EQ(log.lines().size(), 0u);
+TEST_F(RemoteConfigWorld, StatusLinesStayQuietWithoutADebugSwitchOrWhileItIsOff) {
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "switch off" : "no switch");
+        FirebaseRemoteConfigHandler::Instance = nullptr;
+        bool on = false;
+        if (handOver) FirebaseRemoteConfigHandler::DebugModeSwitch = [&on] { return on; };
+        Serve({{"CoolDown", "45"}});
+        auto& handler = MakeHandler({Record("CoolDown", Type::Number, "30")});
+        engine::LogCapture log;
+        Launch();
+        EXPECT_EQ(log.lines().size(), 0u);
+        EXPECT_TRUE(handler.initialized);
+        // The switch is asked at each line, so turning it on is heard at once.
+        on = true;
+        handler.LoadManual_RemoteData();
+        EXPECT_EQ(log.count("LoadManual_RemoteData Called"), handOver ? 1 : 0);
+        engine::Destroy(handler.gameObject());
+        eng.Step();
+        FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
+        RemoteConfigSimulation::Reset();
+    }
 }
 
 TEST_F(RemoteConfigWorld, EveryMergeRaisesTheEventThenTheSceneCallbacks) {
@@ -171,7 +186,6 @@ TEST_F(RemoteConfigWorld, EveryFetchOutcomeLeavesTheRecordsAtTheirDefaultsAndThe
         EXPECT_GE(log.count(c.line), 1) << c.line;
         EXPECT_EQ(log.count("Frame phase"), 0);  // nothing escaped into the frame loop
         engine::Destroy(handler.gameObject());
-        engine::Destroy(AdsController::Instance->gameObject());
         eng.Step();
         RemoteConfigSimulation::Reset();
     }

@@ -9,7 +9,6 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "game/ads/ads_controller.h"
 #include "game/services/firebase_remote_config_handler.h"
 #include "sdk/firebase/remote_config/remote_config.h"
 
@@ -38,16 +37,16 @@ protected:
         engine::Debug::SetEchoToStderr(false);
         sdk::firebase::RemoteConfigSimulation::Reset();
         FirebaseRemoteConfigHandler::Instance = nullptr;
-        AdsController::Instance = nullptr;
+        FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
     }
-    void TearDown() override { sdk::firebase::RemoteConfigSimulation::Reset(); }
+    void TearDown() override {
+        sdk::firebase::RemoteConfigSimulation::Reset();
+        FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
+    }
 
-    // Status lines are written only while an ad controller with DebugMode on exists.
+    // Status lines are written only while the debug switch handed to the handler is on.
     void DebugOn() {
-        auto& go = engine::GameObject::Create("AdsController");
-        auto& controller = go.AddComponent<AdsController>();
-        controller.DebugMode = true;
-        AdsController::Instance = &controller;
+        FirebaseRemoteConfigHandler::DebugModeSwitch = [] { return true; };
     }
 
     FirebaseRemoteConfigHandler& MakeHandler(std::vector<std::optional<remoteData>> records) {
