@@ -69,8 +69,8 @@ engine::Routine FirebaseRemoteConfigHandler::StartAfterFirebase() {
     // A failed check does not hold remote configuration back: it starts all the same.
     if (FirebaseInitializer::Instance) {
         auto initialization = FirebaseInitializer::Instance->WaitForFirebaseInitializedAsync();
-        auto initialized = [initialization] { return initialization.IsCompleted(); };
-        co_await engine::Wait::Until(initialized);
+        auto firebaseChecked = [initialization] { return initialization.IsCompleted(); };
+        co_await engine::Wait::Until(firebaseChecked);
     }
     InitializeFirebase_RemoteConfig(dict);
     DebugLog("FirebaseRemoteConfigHandler Start called");

@@ -159,9 +159,9 @@ struct TimedRoutines {
     // without one, is logged as an error ("A forgotten task failed: <reason>").
     template <class T>
     static void Forget(Task<T> task, std::function<void(std::exception_ptr)> onException = {}) {
-        task.OnCompleted([onException = std::move(onException)](const Task<T>& task) {
-            if (!task.IsFaulted()) return;
-            engine::Dispatcher::Post([error = task.Exception(), onException] {
+        task.OnCompleted([onException = std::move(onException)](const Task<T>& finished) {
+            if (!finished.IsFaulted()) return;
+            engine::Dispatcher::Post([error = finished.Exception(), onException] {
                 if (onException)
                     onException(error);
                 else

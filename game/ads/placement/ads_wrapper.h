@@ -126,12 +126,12 @@ public:
     // --- Rewarded placements. ---
     // Offline: noInternet at once. Else MAX first on "ShowReward_MAX" / "ShowReward_ADMOB"; neither
     // on: nothing at all, no callback.
-    void ShowRewardedAds(Behaviour reward, Behaviour noInternet, Behaviour adNotAvailable);
+    void ShowRewardedAds(Behaviour reward, Behaviour noInternet, Behaviour notAvailable);
     // As above without the reachability test.
-    void ShowRewardedAds(Behaviour reward, Behaviour adNotAvailable);
+    void ShowRewardedAds(Behaviour reward, Behaviour notAvailable);
     // The controller's loading-countdown variants.
-    void ShowRewardedAdsLoading(Behaviour reward, Behaviour noInternet, Behaviour adNotAvailable);
-    void ShowRewardedAdsLoading(Behaviour reward, Behaviour adNotAvailable);
+    void ShowRewardedAdsLoading(Behaviour reward, Behaviour noInternet, Behaviour notAvailable);
+    void ShowRewardedAdsLoading(Behaviour reward, Behaviour notAvailable);
     // Asks for a rewarded ad without callbacks and runs behaviour 0.75 s of real time later.
     void ShowRewardedAdsWithLoadingPanel(Behaviour behaviour = {});
     // The notice for 2 s of real time; overlapping calls each hide it at their end.

@@ -11,39 +11,39 @@ using detail::RemoteFlag;
 using detail::Run;
 using detail::Show;
 
-void AdsWrapper::ShowRewardedAds(Behaviour reward, Behaviour noInternet, Behaviour adNotAvailable) {
+void AdsWrapper::ShowRewardedAds(Behaviour reward, Behaviour noInternet, Behaviour notAvailable) {
     if (!IsInternetReachable()) {
         Run(noInternet);
         return;
     }
-    ShowRewardedAds(std::move(reward), std::move(adNotAvailable));
+    ShowRewardedAds(std::move(reward), std::move(notAvailable));
 }
 
 // Neither rewarded flag on: no request and no callback, so callers must not wait for an answer.
-void AdsWrapper::ShowRewardedAds(Behaviour reward, Behaviour adNotAvailable) {
+void AdsWrapper::ShowRewardedAds(Behaviour reward, Behaviour notAvailable) {
     auto controller = AdsController::Instance;
     if (!controller) return;
     if (RemoteFlag("ShowReward_MAX"))
-        controller->ShowRewardedAd_Max(0, std::move(reward), std::move(adNotAvailable));
+        controller->ShowRewardedAd_Max(0, std::move(reward), std::move(notAvailable));
     else if (RemoteFlag("ShowReward_ADMOB"))
-        controller->ShowRewardedAd_Admob(0, std::move(reward), std::move(adNotAvailable));
+        controller->ShowRewardedAd_Admob(0, std::move(reward), std::move(notAvailable));
 }
 
-void AdsWrapper::ShowRewardedAdsLoading(Behaviour reward, Behaviour noInternet, Behaviour adNotAvailable) {
+void AdsWrapper::ShowRewardedAdsLoading(Behaviour reward, Behaviour noInternet, Behaviour notAvailable) {
     if (!IsInternetReachable()) {
         Run(noInternet);
         return;
     }
-    ShowRewardedAdsLoading(std::move(reward), std::move(adNotAvailable));
+    ShowRewardedAdsLoading(std::move(reward), std::move(notAvailable));
 }
 
-void AdsWrapper::ShowRewardedAdsLoading(Behaviour reward, Behaviour adNotAvailable) {
+void AdsWrapper::ShowRewardedAdsLoading(Behaviour reward, Behaviour notAvailable) {
     auto controller = AdsController::Instance;
     if (!controller) return;
     if (RemoteFlag("ShowReward_MAX"))
-        controller->ShowRewardedAd_Loading_Max(0, std::move(reward), std::move(adNotAvailable));
+        controller->ShowRewardedAd_Loading_Max(0, std::move(reward), std::move(notAvailable));
     else if (RemoteFlag("ShowReward_ADMOB"))
-        controller->ShowRewardedAd_Loading_Admob(0, std::move(reward), std::move(adNotAvailable));
+        controller->ShowRewardedAd_Loading_Admob(0, std::move(reward), std::move(notAvailable));
 }
 
 void AdsWrapper::ShowRewardedAdsWithLoadingPanel(Behaviour behaviour) {

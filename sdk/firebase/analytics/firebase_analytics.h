@@ -17,11 +17,11 @@ namespace sdk::firebase {
 
 // One event parameter: a name with a string, integer or floating-point value.
 struct Parameter {
-    Parameter(std::string name, std::string value) : name(std::move(name)), value(std::move(value)) {}
-    Parameter(std::string name, const char* value) : name(std::move(name)), value(std::string(value)) {}
-    Parameter(std::string name, int64_t value) : name(std::move(name)), value(value) {}
-    Parameter(std::string name, int value) : name(std::move(name)), value(int64_t(value)) {}
-    Parameter(std::string name, double value) : name(std::move(name)), value(value) {}
+    Parameter(std::string key, std::string text) : name(std::move(key)), value(std::move(text)) {}
+    Parameter(std::string key, const char* text) : name(std::move(key)), value(std::string(text)) {}
+    Parameter(std::string key, int64_t number) : name(std::move(key)), value(number) {}
+    Parameter(std::string key, int number) : name(std::move(key)), value(int64_t(number)) {}
+    Parameter(std::string key, double number) : name(std::move(key)), value(number) {}
 
     std::string name;
     std::variant<std::string, int64_t, double> value;

@@ -145,20 +145,20 @@ Future<> FirebaseRemoteConfig::SetDefaultsAsync(const ConfigDefaults& defaults) 
 
 Future<> FirebaseRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
     ThrowIfUnavailable();
-    Service& s = State();
-    ++s.fetchCount;
-    s.lastCacheExpiration = cacheExpirationSeconds;
+    Service& service = State();
+    ++service.fetchCount;
+    service.lastCacheExpiration = cacheExpirationSeconds;
     Promise<> promise;
 
-    const Outcome outcome = s.outcome;
+    const Outcome outcome = service.outcome;
     if (outcome == Outcome::Never) {
         // The request is lost on its way: the task stays running and the service keeps saying pending.
-        s.info.lastFetchStatus = LastFetchStatus::Pending;
+        service.info.lastFetchStatus = LastFetchStatus::Pending;
         return promise.future();
     }
-    const bool cached = outcome == Outcome::Success && s.lastSuccessRealtime && cacheExpirationSeconds > 0.0 &&
-                        engine::Time::realtimeSinceStartup - *s.lastSuccessRealtime < cacheExpirationSeconds;
-    const int64_t throttledEnd = s.throttledEnd;
+    const bool cached = outcome == Outcome::Success && service.lastSuccessRealtime && cacheExpirationSeconds > 0.0 &&
+                        engine::Time::realtimeSinceStartup - *service.lastSuccessRealtime < cacheExpirationSeconds;
+    const int64_t throttledEnd = service.throttledEnd;
 
     Later([promise, outcome, cached, throttledEnd]() mutable {
         Service& s = State();

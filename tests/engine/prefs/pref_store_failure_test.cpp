@@ -111,7 +111,7 @@ TEST_P(PrefStoreDamagedFile, IsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, PrefStoreDamagedFile, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PrefStoreNewerFile, IsLeftUntouchedAndTheStoreRunsFromMemory) {
     TempFolder folder;
@@ -280,7 +280,7 @@ TEST_P(PrefStoreUnusableFolder, GivesOneErrorNamingTheFolderAndAStoreInMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, PrefStoreUnusableFolder, ::testing::ValuesIn(kBlockedFolders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PrefStoreForeignRows, TenThousandKeysLoadAndOnlyTheUnreadableRowsAreSkipped) {
     TempFolder folder;

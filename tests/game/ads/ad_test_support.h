@@ -52,14 +52,14 @@ protected:
         auto& gma = sdk::gma::Simulation::settings;
         gma.consent.geography = sdk::gma::DebugGeography::Other;  // no consent form unless a test asks
         gma.player = sdk::gma::PlayerBehaviour::WatchToEnd;
-        auto& max = sdk::max::Simulation::settings;
+        auto& maxSim = sdk::max::Simulation::settings;
         for (auto format : {sdk::max::AdFormat::Banner, sdk::max::AdFormat::MRec, sdk::max::AdFormat::Interstitial,
                             sdk::max::AdFormat::Rewarded, sdk::max::AdFormat::AppOpen})
-            max.fill[format] = true;
-        max.player = sdk::max::PlayerBehaviour::WatchToEnd;
-        max.watchSeconds[sdk::max::AdFormat::Interstitial] = 5;
-        max.watchSeconds[sdk::max::AdFormat::Rewarded] = 10;
-        max.watchSeconds[sdk::max::AdFormat::AppOpen] = 3;
+            maxSim.fill[format] = true;
+        maxSim.player = sdk::max::PlayerBehaviour::WatchToEnd;
+        maxSim.watchSeconds[sdk::max::AdFormat::Interstitial] = 5;
+        maxSim.watchSeconds[sdk::max::AdFormat::Rewarded] = 10;
+        maxSim.watchSeconds[sdk::max::AdFormat::AppOpen] = 3;
     }
 
     // Creates the stack inactive, lets `configure` change any field, then activates it (the

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"doubleCallback", [](sdk::gma::Faults& f) { f.doubleCallback = true; }},
                       FaultCase{"rewardAfterClose", [](sdk::gma::Faults& f) { f.rewardAfterClose = true; }},
                       FaultCase{"both", [](sdk::gma::Faults& f) { f.doubleCallback = f.rewardAfterClose = true; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(AdmobManagerTest, AnInterstitialClosedTwiceByTheSdkIsHandledOnce) {
     BuildAndStart();

@@ -145,8 +145,8 @@ TEST_P(CountdownTimeScale, EndsWhereTheNetworkLeavesIt) {
 INSTANTIATE_TEST_SUITE_P(Networks, CountdownTimeScale,
                          ::testing::Values(TimeScaleCase{"admob running", true, 1, 1}, TimeScaleCase{"admob paused", true, 0, 0},
                                            TimeScaleCase{"max running", false, 1, 1}, TimeScaleCase{"max paused", false, 0, 1}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& tested) {
+                             std::string n = tested.param.name;
                              for (char& ch : n)
                                  if (ch == ' ') ch = '_';
                              return n;
@@ -289,12 +289,12 @@ TEST_P(CountdownThenAd, LeavesTheGameRunning) {
     const PauseCase& c = GetParam();
     BuildAndStart();
     auto& gma = sdk::gma::Simulation::settings;
-    auto& max = sdk::max::Simulation::settings;
+    auto& maxSim = sdk::max::Simulation::settings;
     switch (c.outcome) {
     case Outcome::Watched: break;
     case Outcome::ClosedEarly:
         gma.player = sdk::gma::PlayerBehaviour::CloseEarly;
-        max.player = sdk::max::PlayerBehaviour::CloseEarly;
+        maxSim.player = sdk::max::PlayerBehaviour::CloseEarly;
         break;
     case Outcome::ShowFails:
         sdk::gma::Simulation::SetNextShowFails(sdk::gma::AdFormat::Rewarded);
@@ -302,9 +302,9 @@ TEST_P(CountdownThenAd, LeavesTheGameRunning) {
         break;
     case Outcome::LeftAndCloseLost:
         gma.player = sdk::gma::PlayerBehaviour::LeaveApp;
-        max.player = sdk::max::PlayerBehaviour::LeaveApp;
+        maxSim.player = sdk::max::PlayerBehaviour::LeaveApp;
         gma.faults.loseCloseOnLeave = true;
-        max.faults.loseCloseOnLeave = true;
+        maxSim.faults.loseCloseOnLeave = true;
         break;
     }
     Counter reward, failed;
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, CountdownThenAd,
                                            PauseCase{"MaxClosedEarly", false, Outcome::ClosedEarly},
                                            PauseCase{"MaxShowFails", false, Outcome::ShowFails},
                                            PauseCase{"MaxLeftAndCloseLost", false, Outcome::LeftAndCloseLost}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace ad_test

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"watchedRewardAfterClose", sdk::max::PlayerBehaviour::WatchToEnd, [](sdk::max::Faults& f) { f.rewardAfterClose = true; }, 1, 0},
         RewardCase{"closedEarlyHiddenTwice", sdk::max::PlayerBehaviour::CloseEarly, [](sdk::max::Faults& f) { f.doubleCallback = true; }, 0, 1},
         RewardCase{"leftAndCloseLost", sdk::max::PlayerBehaviour::LeaveApp, [](sdk::max::Faults& f) { f.loseCloseOnLeave = true; }, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(MaxMediationTest, AnInterstitialClosedTwiceByTheSdkIsHandledOnce) {
     BuildAndStart();
