@@ -36,7 +36,10 @@ engine::Ref<T> LookUpOrCreate(engine::Ref<T>& instance, bool applicationIsQuitti
 // flag, which stay as they are across the scene changes of a run.
 template <class T>
 bool RegisterReset(engine::Ref<T>& instance, bool& applicationIsQuitting) {
-    return engine::RegisterProcessReset(std::string("singleton.") + SingletonTypeName<T>::value, [&instance, &applicationIsQuitting] {
+    // Appended rather than concatenated: GCC 12 mistakes the inlined operator+ for an out-of-bounds copy.
+    std::string key = "singleton.";
+    key.append(SingletonTypeName<T>::value);
+    return engine::RegisterProcessReset(key, [&instance, &applicationIsQuitting] {
         instance = {};
         applicationIsQuitting = false;
     });
