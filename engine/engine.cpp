@@ -13,6 +13,7 @@
 #include "engine/process_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
+#include "engine/tween/tween.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -121,6 +122,7 @@ void Engine::runPhase(FramePhase phase) {
         case FramePhase::Update: w.RunUpdate(); break;
         case FramePhase::Routines: scheduler_->RunFrame(Time::time, Time::realtimeSinceStartup); break;
         case FramePhase::FixedSteps: runFixedSteps(); break;
+        case FramePhase::Animation: detail::UpdateTweens(); break;
         case FramePhase::LateUpdate: w.RunLateUpdate(); break;
         case FramePhase::EndOfFrameRoutines: scheduler_->RunEndOfFrame(); break;
         case FramePhase::Destruction: w.DestroyPending(); break;

@@ -34,6 +34,7 @@ enum class FramePhase {
     Update,              // Update of every started, active and enabled component
     Routines,            // timed routines whose wait ended (game time and real time)
     FixedSteps,          // 0..8 fixed steps (each as in kFixedStepOrder), then after-fixed-steps hooks
+    Animation,           // tweens, then playing timelines, on the frame's sampled clock
     LateUpdate,          // LateUpdate of every started, active and enabled component
     EndOfFrameRoutines,  // routines waiting for the end of the frame
     Destruction,         // OnDisable/OnDestroy of what was destroyed this frame, then freed
@@ -54,6 +55,7 @@ inline constexpr FramePhaseInfo kFramePhases[] = {
     {FramePhase::Update, "Update"},
     {FramePhase::Routines, "routines"},
     {FramePhase::FixedSteps, "fixed steps"},
+    {FramePhase::Animation, "animation"},
     {FramePhase::LateUpdate, "LateUpdate"},
     {FramePhase::EndOfFrameRoutines, "end-of-frame routines"},
     {FramePhase::Destruction, "destruction"},
