@@ -1,11 +1,10 @@
 // InputField: a line of text the player types.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/component.h"
+#include "engine/signal.h"
 
 namespace engine {
 
@@ -15,7 +14,7 @@ public:
     int characterLimit = 0;  // bytes; 0 = none
     // What the player typed; cut to the limit, then the listeners hear it.
     void Type(const std::string& typed);
-    std::vector<std::function<void(const std::string&)>> onValueChanged;
+    Signal<const std::string&> onValueChanged;  // keep the Connection (or Release it) to go on hearing
 };
 
 }  // namespace engine

@@ -1,10 +1,8 @@
 // Slider: a value in a range that the player drags.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/component.h"
+#include "engine/signal.h"
 
 namespace engine {
 
@@ -16,7 +14,7 @@ public:
     float normalizedValue() const;
     // Clamped to the range; listeners hear the new value when it changes.
     void SetValue(float v);
-    std::vector<std::function<void(float)>> onValueChanged;
+    Signal<float> onValueChanged;  // keep the Connection (or Release it) to go on hearing
 
 private:
     float value_ = 0;

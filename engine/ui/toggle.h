@@ -1,10 +1,8 @@
 // Toggle: an on/off UI switch.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/component.h"
+#include "engine/signal.h"
 
 namespace engine {
 
@@ -12,7 +10,7 @@ class Toggle : public Component {
 public:
     bool isOn = false;
     bool interactable = true;
-    std::vector<std::function<void(bool)>> onValueChanged;
+    Signal<bool> onValueChanged;  // keep the Connection (or Release it) to go on hearing
     // Listeners hear the new state when it changes.
     void SetIsOn(bool on);
 };

@@ -35,24 +35,18 @@ void Slider::SetValue(float v) {
     float clamped = std::clamp(v, minValue, maxValue);
     if (clamped == value_) return;
     value_ = clamped;
-    auto listeners = onValueChanged;
-    for (auto& l : listeners)
-        if (l) l(value_);
+    onValueChanged.Emit(value_);
 }
 
 void InputField::Type(const std::string& typed) {
     text = characterLimit > 0 && int(typed.size()) > characterLimit ? typed.substr(0, characterLimit) : typed;
-    auto listeners = onValueChanged;
-    for (auto& l : listeners)
-        if (l) l(text);
+    onValueChanged.Emit(text);
 }
 
 void Toggle::SetIsOn(bool on) {
     if (isOn == on) return;
     isOn = on;
-    auto listeners = onValueChanged;
-    for (auto& l : listeners)
-        if (l) l(isOn);
+    onValueChanged.Emit(isOn);
 }
 
 bool EventSystem::InputAllowed() {
