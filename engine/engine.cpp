@@ -13,7 +13,9 @@
 #include "engine/process_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
+#include "engine/timeline/timeline.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/gui.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -109,6 +111,7 @@ void Engine::sampleTime() {
 
 void Engine::Step() {
     sampleTime();
+    detail::BeginGuiFrame();  // the last frame's screen labels were drawn: this frame draws its own
     for (const FramePhaseInfo& info : kFramePhases)
         guarded([&] { return std::string("Frame phase '") + info.name + "'"; }, [&] { runPhase(info.phase); });
     ++Time::frameCount;
@@ -122,7 +125,10 @@ void Engine::runPhase(FramePhase phase) {
         case FramePhase::Update: w.RunUpdate(); break;
         case FramePhase::Routines: scheduler_->RunFrame(Time::time, Time::realtimeSinceStartup); break;
         case FramePhase::FixedSteps: runFixedSteps(); break;
-        case FramePhase::Animation: detail::UpdateTweens(); break;
+        case FramePhase::Animation:
+            detail::UpdateTweens();
+            detail::UpdateTimelines();
+            break;
         case FramePhase::LateUpdate: w.RunLateUpdate(); break;
         case FramePhase::EndOfFrameRoutines: scheduler_->RunEndOfFrame(); break;
         case FramePhase::Destruction: w.DestroyPending(); break;

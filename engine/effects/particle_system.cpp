@@ -1,6 +1,7 @@
-// ParticleSystem stand-in: play state and cycle time.
+// ParticleSystem stand-in: play state, cycle time and the attached sound.
 #include "engine/effects/particle_system.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -9,11 +10,17 @@ void ParticleSystem::Play() {
     if (!playing_) time = 0;
     playing_ = true;
     ++playCount_;
+    if (AudioSource* s = sound.get()) s->Play();
 }
 
 void ParticleSystem::Stop() {
     playing_ = false;
     time = 0;
+    if (AudioSource* s = sound.get()) s->Stop();
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Play();
 }
 
 void ParticleSystem::Update() {
@@ -23,7 +30,8 @@ void ParticleSystem::Update() {
     if (loop && duration > 0) {
         while (time >= duration) time -= duration;
     } else {
-        Stop();
+        playing_ = false;  // the sound plays out on its own
+        time = 0;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <typeinfo>
 
@@ -10,6 +11,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
@@ -121,6 +124,7 @@ public:
             for (GameObject* root : scene->roots()) visit(*root, RectTransform::ReferenceCanvas(), 0, false);
         finishWorld();
         orderUi();
+        addLabels();
     }
 
 private:
@@ -241,6 +245,23 @@ private:
         std::erase_if(out_.lines, [&](const LineItem& l) {
             return std::all_of(l.points.begin(), l.points.end(), [&](const Vector3& p) { return tooFar(l.world.MultiplyPoint3x4(p), l.layer); });
         });
+    }
+
+    // Screen labels over everything: screen pixels (y down) to the canvas (y up).
+    void addLabels() {
+        const float sx = Screen::width > 0 ? RectTransform::kReferenceWidth / float(Screen::width) : 1.0f;
+        const float sy = Screen::height > 0 ? RectTransform::kReferenceHeight / float(Screen::height) : 1.0f;
+        for (const GUILabel& label : GUI::Labels()) {
+            UiItem& item = out_.ui.emplace_back();
+            item.kind = UiKind::Text;
+            const ScreenRect& r = label.rect;
+            item.rect = {r.x * sx, RectTransform::kReferenceHeight - (r.y + r.height) * sy, r.width * sx, r.height * sy};
+            item.color = label.style.textColor;
+            item.text = label.text;
+            item.fontSize = int(std::lround(float(label.style.fontSize) * sy));
+            item.bold = label.style.fontStyle == FontStyle::Bold || label.style.fontStyle == FontStyle::BoldAndItalic;
+            item.alignment = label.style.alignment;
+        }
     }
 
     void orderUi() {

@@ -74,7 +74,7 @@ enum class UiKind { Image, Slider, Button, InputField, Toggle, Text };
 
 // One UI element resolved to its canvas rectangle. Items are in draw order: canvases by sorting
 // order, then scene order depth first; on one object its image, slider, button, input field,
-// toggle, then text.
+// toggle, then text; last the frame's screen labels (engine/ui/gui.h), which have no element.
 struct UiItem {
     UiKind kind = UiKind::Image;
     CanvasRect rect;
@@ -84,6 +84,7 @@ struct UiItem {
     std::string_view text;    // text, input field
     std::string_view sprite;  // image
     int fontSize = 24;
+    bool bold = false;     // text
     TextAnchor alignment = TextAnchor::MiddleCenter;
     Ref<Component> element;  // the element itself, for input: tests absent once it is destroyed
 };
