@@ -14,6 +14,7 @@
 #include "sdk/firebase/app/firebase_app.h"
 #include "sdk/gma/simulation.h"
 #include "sdk/max/simulation.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -29,16 +30,12 @@ std::vector<std::string> Split(const std::string& line) {
     return words;
 }
 
-class ScriptCommandsTest : public ::testing::Test {
+class ScriptCommandsTest : public testsupport::EngineTest {
 protected:
     ScriptCommandsTest() {
         engine::Debug::SetEchoToStderr(false);
         RegisterAdsScriptCommands(table);
         RegisterFirebaseScriptCommands(table);
-        sdk::gma::Simulation::Reset();
-        sdk::max::Simulation::Reset();
-        sdk::firebase::AppSimulation::Reset();
-        sdk::firebase::AnalyticsSimulation::Reset();
     }
 
     // Runs "group words..." and returns the error ("" on success).
@@ -52,7 +49,6 @@ protected:
         return command->handler(CommandWords(words.begin() + long(used), words.end()), result);
     }
 
-    engine::Engine eng;
     CommandTable table;
     nlohmann::json reply;
 };

@@ -34,13 +34,23 @@ private:
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : EngineTest(engine::EngineOptions{}) {}
-    explicit EngineTest(engine::EngineOptions options) : eng(std::move(options)) {}
+    explicit EngineTest(engine::EngineOptions options) : eng(engine_.emplace(std::move(options))) {}
+
+    // Ends the engine and starts a fresh one in its place, for a table whose cases each need a run
+    // of their own: every registered reset runs again, as between two tests, and `eng` names the
+    // new engine. What a derived fixture set up in its constructor is gone with the old run.
+    void RestartEngine(engine::EngineOptions options = {}) {
+        engine_.reset();
+        engine_.emplace(std::move(options));
+    }
 
 private:
     ProcessStateReset processState_;  // declared first: made before the engine, gone after it
+    std::optional<engine::Engine> engine_;
 
 protected:
-    engine::Engine eng;
+    // The running engine. It lives in engine_, so RestartEngine can put a new one in the same place.
+    engine::Engine& eng;
 };
 
 // For tests that start more than one engine (one run per case, a relaunch over the same data

@@ -15,6 +15,7 @@
 #include "game/ads/ad_slots.h"
 #include "sdk/gma/full_screen_ads.h"
 #include "sdk/gma/simulation.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ constexpr AdFormat FormatOf() {
 }
 
 template <class Ad>
-class HeldAdSlotsTest : public ::testing::Test {
+class HeldAdSlotsTest : public testsupport::EngineTest {
 protected:
     HeldAdSlotsTest() {
         engine::Debug::SetEchoToStderr(false);
-        GmaSim::Reset();
+        GmaSim::EnsureDefaultsLoaded();  // now, so the first load keeps the fill set below
         engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
         GmaSim::settings.fill[FormatOf<Ad>()] = true;
         slots.SetUp(std::vector<Unit>{{" unit-0 ", ""}}, 1, false, "test-unit");
@@ -52,7 +53,6 @@ protected:
     // Longer than any simulated load latency.
     void RunUntilAnswered() { eng.RunFor(5.0); }
 
-    engine::Engine eng;
     engine::GameObject& owner = engine::GameObject::Create("SlotOwner");
     std::vector<std::string> ids;
     std::vector<std::shared_ptr<Ad>> ads;

@@ -45,10 +45,11 @@ class AdStack : public testsupport::EngineTest {
 protected:
     AdStack() {
         engine::Debug::SetEchoToStderr(false);
-        // The ad network simulations do not register a process reset of their own yet. They drop
-        // every SDK handler on Reset, so they go before the managers exist.
-        sdk::gma::Simulation::Reset();
-        sdk::max::Simulation::Reset();
+        // The base's reset put both ad networks back to their built-in defaults. Their defaults
+        // file is read now, as the play-script commands do before steering, so the first load
+        // does not lay the file's values over the settings below.
+        sdk::gma::Simulation::EnsureDefaultsLoaded();
+        sdk::max::Simulation::EnsureDefaultsLoaded();
         auto& gma = sdk::gma::Simulation::settings;
         gma.consent.geography = sdk::gma::DebugGeography::Other;  // no consent form unless a test asks
         gma.player = sdk::gma::PlayerBehaviour::WatchToEnd;

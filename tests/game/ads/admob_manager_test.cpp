@@ -41,7 +41,7 @@ TEST_F(AdmobManagerTest, AfterInitialisationEveryFullScreenSlotIsPreloaded) {
 TEST_F(AdmobManagerTest, ALowMemoryDeviceLoadsAndShowsNothing) {
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stop on low-end devices" : "start the SDK anyway");
-        GmaSim::Reset();
+        RestartEngine();  // a fresh run for each case
         engine::Application::systemMemorySize = 512;
         AdmobManager& a = engine::GameObject::Create("LowMemoryAdmob").AddComponent<AdmobManager>();
         a.StopShowingAdsOnLowEndDevices = stop;

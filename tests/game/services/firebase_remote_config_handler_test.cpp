@@ -109,7 +109,7 @@ TEST_F(RemoteConfigWorld, ASuccessfulLaunchLogsEachStepWhenDebugIsOn) {
 TEST_F(RemoteConfigWorld, StatusLinesStayQuietWithoutADebugSwitchOrWhileItIsOff) {
     for (bool handOver : {false, true}) {
         SCOPED_TRACE(handOver ? "switch off" : "no switch");
-        FirebaseRemoteConfigHandler::Instance = nullptr;
+        NewCase();
         bool on = false;
         if (handOver) FirebaseRemoteConfigHandler::DebugModeSwitch = [&on] { return on; };
         Serve({{"CoolDown", "45"}});
@@ -122,10 +122,6 @@ TEST_F(RemoteConfigWorld, StatusLinesStayQuietWithoutADebugSwitchOrWhileItIsOff)
         on = true;
         handler.LoadManual_RemoteData();
         EXPECT_EQ(log.count("LoadManual_RemoteData Called"), handOver ? 1 : 0);
-        engine::Destroy(handler.gameObject());
-        eng.Step();
-        FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
-        RemoteConfigSimulation::Reset();
     }
 }
 
@@ -167,7 +163,7 @@ TEST_F(RemoteConfigWorld, EveryFetchOutcomeLeavesTheRecordsAtTheirDefaultsAndThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FirebaseRemoteConfigHandler::Instance = nullptr;
+        NewCase();
         DebugOn();
         Serve({{"CoolDown", "45"}});
         RemoteConfigSimulation::SetFetchOutcome(c.outcome, c.throttledEnd);
@@ -185,9 +181,6 @@ TEST_F(RemoteConfigWorld, EveryFetchOutcomeLeavesTheRecordsAtTheirDefaultsAndThe
         EXPECT_EQ(handler.GetRemoteDataValueByIndex(0), c.merged ? "30" : "20");
         EXPECT_GE(log.count(c.line), 1) << c.line;
         EXPECT_EQ(log.count("Frame phase"), 0);  // nothing escaped into the frame loop
-        engine::Destroy(handler.gameObject());
-        eng.Step();
-        RemoteConfigSimulation::Reset();
     }
 }
 
@@ -261,25 +254,18 @@ TEST_F(RemoteConfigWorld, FetchesOnlyOnceTheFirebaseCheckHasEndedWhateverItsResu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoteConfigSimulation::Reset();
-        sdk::firebase::AppSimulation::Reset();
+        NewCase();
         sdk::firebase::AppSimulation::settings.dependencyStatus = c.status;
         sdk::firebase::AppSimulation::settings.checkThrows = c.checkThrows;
         sdk::firebase::AppSimulation::settings.checkLatencySeconds = 2.0;
-        FirebaseInitializer::Instance = nullptr;
-        FirebaseRemoteConfigHandler::Instance = nullptr;
         Serve({{"CoolDown", "45"}});
 
-        auto& initializer = engine::GameObject::Create("FirebaseInitializer").AddComponent<FirebaseInitializer>();
+        engine::GameObject::Create("FirebaseInitializer").AddComponent<FirebaseInitializer>();
         auto& handler = MakeHandler({Record("CoolDown", Type::Number, "30")});
         eng.RunFor(1.5);
         EXPECT_EQ(RemoteConfigSimulation::FetchCount(), 0);
         eng.RunFor(3.0);
         EXPECT_EQ(RemoteConfigSimulation::FetchCount(), 1);
         EXPECT_EQ(handler.RemoteData[0]->value, "45");
-        engine::Destroy(initializer.gameObject());
-        engine::Destroy(handler.gameObject());
-        eng.Step();
     }
-    sdk::firebase::AppSimulation::Reset();
 }

@@ -9,6 +9,7 @@
 #include "game/services/firebase_initializer.h"
 #include "sdk/firebase/analytics/firebase_analytics.h"
 #include "sdk/firebase/app/firebase_app.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -16,14 +17,9 @@ using sdk::firebase::AnalyticsSimulation;
 using sdk::firebase::AppSimulation;
 using sdk::firebase::DependencyStatus;
 
-class FirebaseStartup : public ::testing::Test {
+class FirebaseStartup : public testsupport::EngineTest {
 protected:
-    FirebaseStartup() {
-        engine::Debug::SetEchoToStderr(false);
-        AppSimulation::Reset();
-        AnalyticsSimulation::Reset();
-        engine::Operations::Clear();
-    }
+    FirebaseStartup() { engine::Debug::SetEchoToStderr(false); }
 
     FirebaseInitializer& MakeInitializer(const std::string& name = "FirebaseInitializer") {
         return engine::GameObject::Create(name).AddComponent<FirebaseInitializer>();
@@ -32,7 +28,6 @@ protected:
         return engine::GameObject::Create(name).AddComponent<FirebaseAnalyticsHandler>();
     }
 
-    engine::Engine eng;
     engine::LogCapture log;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "game/services/firebase_remote_config_handler.h"
 #include "sdk/firebase/remote_config/remote_config.h"
+#include "tests/support/engine_fixture.h"
 
 inline remoteData Record(std::string key, remoteData::Type type, std::string defaultvalue, std::string value = "") {
     remoteData r;
@@ -31,18 +32,13 @@ inline std::string ServerTemplate(const std::vector<std::pair<std::string, std::
     return json + "}}";
 }
 
-class RemoteConfigWorld : public ::testing::Test {
+// The handler's instance and debug switch and the simulated service start over with every engine.
+class RemoteConfigWorld : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        engine::Debug::SetEchoToStderr(false);
-        sdk::firebase::RemoteConfigSimulation::Reset();
-        FirebaseRemoteConfigHandler::Instance = nullptr;
-        FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
-    }
-    void TearDown() override {
-        sdk::firebase::RemoteConfigSimulation::Reset();
-        FirebaseRemoteConfigHandler::DebugModeSwitch = nullptr;
-    }
+    RemoteConfigWorld() { engine::Debug::SetEchoToStderr(false); }
+
+    // A table case of its own: a fresh run without a handler, a switch or a served template.
+    void NewCase() { RestartEngine(); }
 
     // Status lines are written only while the debug switch handed to the handler is on.
     void DebugOn() {
@@ -62,6 +58,4 @@ protected:
 
     // Long enough for defaults, fetch and activation at the simulated latency.
     void Launch() { eng.RunFor(3.0); }
-
-    engine::Engine eng;
 };

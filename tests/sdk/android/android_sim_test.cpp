@@ -3,15 +3,14 @@
 
 #include "engine/engine.h"
 #include "sdk/android/android.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace sdk::android;
 
 namespace {
 
-class AndroidSim : public ::testing::Test {
+class AndroidSim : public testsupport::EngineTest {
 protected:
-    void SetUp() override { AndroidSimulation::Reset(); }
-    void TearDown() override { AndroidSimulation::Reset(); }
 
     // Asks once and returns which callback came.
     std::string Ask(const char* permission) {
@@ -25,8 +24,6 @@ protected:
         eng.RunFor(2.0);
         return answer;
     }
-
-    engine::Engine eng;
 };
 
 }  // namespace
@@ -46,7 +43,7 @@ TEST_F(AndroidSim, TheSimulatedUserAnswersEachPrompt) {
         {UserAnswer::DenyAndDontAskAgain, "denied for good", false, "denied for good", 1},
     };
     for (const Case& c : cases) {
-        AndroidSimulation::Reset();
+        RestartEngine();  // a fresh device for each answer
         AndroidSimulation::SetUserAnswer(c.answer, kPostNotifications);
         EXPECT_EQ(Ask(kPostNotifications), c.first);
         EXPECT_EQ(Permission::HasUserAuthorizedPermission(kPostNotifications), c.grantedAfter);

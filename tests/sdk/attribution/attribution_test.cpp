@@ -7,21 +7,20 @@
 #include "sdk/attribution/attribution.h"
 #include "tests/sdk/ads_test_support.h"
 #include "tests/sdk/json_lines.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace sdk::attribution;
 
-class AttributionTest : public ::testing::Test {
+class AttributionTest : public testsupport::EngineTest {
 protected:
     AttributionTest() {
         engine::Debug::SetEchoToStderr(false);
         engine::Application::persistentDataPath = dir.path();
-        Simulation::Reset();
     }
 
     sdktest::TempDir dir;
-    engine::Engine eng;
 };
 
 ImpressionData MaxRewarded() {

@@ -8,28 +8,32 @@
 #include "sdk/firebase/app/firebase_app.h"
 #include "tests/sdk/ads_test_support.h"
 #include "tests/sdk/json_lines.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace sdk::firebase;
 
-class FirebaseTest : public ::testing::Test {
+class FirebaseTest : public testsupport::EngineTest {
 protected:
-    FirebaseTest() {
+    FirebaseTest() { Prepare(); }
+    void Prepare() {
         engine::Debug::SetEchoToStderr(false);
         engine::Application::persistentDataPath = dir.path();
-        AppSimulation::Reset();
-        AnalyticsSimulation::Reset();
+    }
+    // A table case of its own: a fresh run over the same data folder.
+    void NewCase() {
+        RestartEngine();
+        Prepare();
     }
 
     sdktest::TempDir dir;
-    engine::Engine eng;
 };
 
 TEST_F(FirebaseTest, TheDependencyCheckEndsWithTheSimulatedStatusOnTheMainThreadLater) {
     for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::UnavailableUpdating, DependencyStatus::UnavilableMissing}) {
         SCOPED_TRACE(ToString(status));
-        AppSimulation::Reset();
+        NewCase();
         AppSimulation::settings.dependencyStatus = status;
         std::optional<DependencyStatus> seen;
         auto task = FirebaseApp::CheckAndFixDependenciesAsync();

@@ -4,19 +4,16 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "sdk/firebase/messaging/messaging.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace sdk::firebase;
 using Outcome = MessagingSimulation::TaskOutcome;
 
 namespace {
 
-class MessagingSim : public ::testing::Test {
+class MessagingSim : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        engine::Debug::SetEchoToStderr(false);
-        MessagingSimulation::Reset();
-    }
-    void TearDown() override { MessagingSimulation::Reset(); }
+    MessagingSim() { engine::Debug::SetEchoToStderr(false); }
 
     bool Finish(const Future<>& task, double seconds = 5.0) {
         return eng.RunUntil([&] { return task.IsCompleted(); }, seconds);
@@ -25,8 +22,6 @@ protected:
         auto e = task.Exception();
         return e && !e->innerExceptions.empty() ? e->innerExceptions[0].firebaseErrorCode.value_or(-1) : -1;
     }
-
-    engine::Engine eng;
 };
 
 }  // namespace

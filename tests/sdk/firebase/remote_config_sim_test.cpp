@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "sdk/firebase/remote_config/remote_config.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace sdk::firebase;
 using Outcome = RemoteConfigSimulation::FetchOutcome;
@@ -16,14 +17,12 @@ const char* kTemplate = R"({"parameters": {
     "ShowInterstitial_MAX": { "defaultValue": { "value": "true" }, "valueType": "BOOLEAN" },
     "CoolDown": { "defaultValue": { "value": "45" }, "valueType": "NUMBER" } }})";
 
-class RemoteConfigSim : public ::testing::Test {
+class RemoteConfigSim : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         engine::Debug::SetEchoToStderr(false);
-        RemoteConfigSimulation::Reset();
         RemoteConfigSimulation::SetTemplateText(kTemplate, "test template");
     }
-    void TearDown() override { RemoteConfigSimulation::Reset(); }
 
     template <class T>
     bool Finish(const Future<T>& task, double seconds = 5.0) {
@@ -31,7 +30,6 @@ protected:
     }
 
     FirebaseRemoteConfig& config = FirebaseRemoteConfig::DefaultInstance();
-    engine::Engine eng;
 };
 
 }  // namespace

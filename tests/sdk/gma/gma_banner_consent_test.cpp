@@ -14,23 +14,29 @@
 #include "sdk/gma/simulation.h"
 #include "sdk/gma/ump.h"
 #include "tests/sdk/ads_test_support.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace sdk::gma;
 using engine::Application;
 
-class GmaTest : public ::testing::Test {
+class GmaTest : public testsupport::EngineTest {
 protected:
-    GmaTest() {
+    GmaTest() { Prepare(); }
+    void Prepare() {
         engine::Debug::SetEchoToStderr(false);
         Application::persistentDataPath = dir.path();
-        Simulation::Reset();
+        // The defaults file is read now, so a test's settings are not replaced by it at the first load.
+        Simulation::EnsureDefaultsLoaded();
     }
-    ~GmaTest() override { Simulation::Reset(); }
+    // A table case of its own: a fresh run over the same data folder.
+    void NewCase() {
+        RestartEngine();
+        Prepare();
+    }
 
     sdktest::TempDir dir;
-    engine::Engine eng;
 };
 
 struct BannerCounts {
@@ -154,8 +160,9 @@ TEST_F(GmaTest, TheConsentFlowEndsAsTheRegionAndThePlayerDecide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToString(c.region) + " / answer " + std::to_string(int(c.answer)));
+        NewCase();
+        // The answer the last case gave is saved in the data folder; the SDK's own reset forgets it.
         ConsentInformation::Reset();
-        Simulation::Reset();
         Simulation::settings.consent.geography = c.region;
         Simulation::settings.consent.answer = c.answer;
         ConsentRequestParameters parameters;

@@ -13,20 +13,34 @@
 #include "sdk/gma/mobile_ads.h"
 #include "sdk/gma/simulation.h"
 #include "tests/sdk/ads_test_support.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace sdk::gma;
 using engine::Application;
 
-class GmaFullScreen : public ::testing::Test {
+class GmaFullScreen : public testsupport::EngineTest {
 protected:
-    GmaFullScreen() {
+    GmaFullScreen() { Prepare(); }
+    void Prepare() {
         engine::Debug::SetEchoToStderr(false);
         Application::persistentDataPath = dir.path();
-        Simulation::Reset();
+        // The defaults file is read now, so a test's settings are not replaced by it at the first load.
+        Simulation::EnsureDefaultsLoaded();
     }
-    ~GmaFullScreen() override { Simulation::Reset(); }
+    // A table case of its own: a fresh run over the same data folder.
+    void NewCase() {
+        RestartEngine();
+        Prepare();
+    }
+
+    // Trips to the background are watched from the SDK's start on, as in the game.
+    void StartSdk() {
+        MobileAds::Initialize([](std::shared_ptr<InitializationStatus>) {});
+        eng.RunFor(1.0);
+        ASSERT_TRUE(MobileAds::IsInitialized());
+    }
 
     template <class Ad>
     std::shared_ptr<Ad> loadNow(const std::string& unit = "unit-1") {
@@ -37,7 +51,6 @@ protected:
     }
 
     sdktest::TempDir dir;
-    engine::Engine eng;
 };
 
 // What a rewarded presentation raised, in order.
@@ -99,7 +112,7 @@ TEST_F(GmaFullScreen, LoadsFailAsTheServiceDoes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Simulation::Reset();
+        NewCase();
         Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
         c.arrange();
         std::optional<LoadAdError> failure;
@@ -178,7 +191,7 @@ struct PlayerCase {
 TEST_F(GmaFullScreen, ARewardIsGivenOnlyWhenTheAdIsWatchedToTheEnd) {
     for (auto [player, rewards] : {PlayerCase{PlayerBehaviour::WatchToEnd, 1}, PlayerCase{PlayerBehaviour::CloseEarly, 0}, PlayerCase{PlayerBehaviour::LeaveApp, 0}}) {
         SCOPED_TRACE(int(player));
-        Simulation::Reset();
+        NewCase();
         Simulation::settings.player = player;
         auto ad = loadNow<RewardedAd>();
         ASSERT_TRUE(ad);
@@ -228,7 +241,7 @@ TEST_F(GmaFullScreen, EachKnownFaultChangesTheCallbacksAsOnDevices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Simulation::Reset();
+        NewCase();
         auto ad = loadNow<RewardedAd>();
         ASSERT_TRUE(ad);
         c.fault(Simulation::settings.faults);
@@ -254,6 +267,7 @@ TEST_F(GmaFullScreen, TheDoubleCallbackFaultDeliversALoadTwice) {
 }
 
 TEST_F(GmaFullScreen, LoadsAreRefusedAfterATripToTheBackgroundUntilTheAppIsBackAndSomeLoadsPassed) {
+    StartSdk();
     Simulation::settings.faults.refuseAfterBackground = true;
     Simulation::settings.refuseLoadsAfterForeground = 2;
     auto loadOnce = [&] {
@@ -282,6 +296,7 @@ TEST_F(GmaFullScreen, LoadsAreNotRefusedAfterBackgroundWithoutTheFault) {
 
 TEST_F(GmaFullScreen, TheAppStateNotificationReportsTripsToTheBackgroundButNotAdScreens) {
     std::vector<AppState> states;
+    StartSdk();
     AppStateEventNotifier::AppStateChanged += [&](AppState s) { states.push_back(s); };
     auto ad = loadNow<InterstitialAd>();
     ad->Show();
@@ -298,6 +313,7 @@ TEST_F(GmaFullScreen, TheAppStateNotificationReportsTripsToTheBackgroundButNotAd
 TEST_F(GmaFullScreen, LeavingTheAppMidAdIsATripToTheBackground) {
     Simulation::settings.player = PlayerBehaviour::LeaveApp;
     std::vector<AppState> states;
+    StartSdk();
     AppStateEventNotifier::AppStateChanged += [&](AppState s) { states.push_back(s); };
     auto ad = loadNow<InterstitialAd>();
     ad->Show();
@@ -383,7 +399,7 @@ TEST_F(GmaFullScreen, InitializeReportsTheAdaptersLaterOrANullStatusOnFailure) {
     EXPECT_FALSE(status->getAdapterStatusMap().empty());
     EXPECT_EQ(status->getAdapterStatusForClassName("com.google.android.gms.ads.MobileAds")->InitializationState, AdapterStatus::State::Ready);
 
-    Simulation::Reset();
+    NewCase();
     Simulation::settings.initializeFails = true;
     bool gotNull = false;
     MobileAds::Initialize([&](std::shared_ptr<InitializationStatus> s) { gotNull = s == nullptr; });

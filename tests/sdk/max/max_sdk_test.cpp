@@ -10,19 +10,27 @@
 #include "sdk/max/max_sdk.h"
 #include "sdk/max/simulation.h"
 #include "tests/sdk/ads_test_support.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace sdk::max;
 using engine::Application;
 
-class MaxTest : public ::testing::Test {
+class MaxTest : public testsupport::EngineTest {
 protected:
-    MaxTest() {
+    MaxTest() { Prepare(); }
+    void Prepare() {
         engine::Debug::SetEchoToStderr(false);
-        Simulation::Reset();
+        // The defaults file is read now, so a test's settings are not replaced by it at the first load.
+        Simulation::EnsureDefaultsLoaded();
     }
-    ~MaxTest() override { Simulation::Reset(); }
+    // A table case of its own: a fresh run, nothing recorded yet.
+    void NewCase() {
+        RestartEngine();
+        Prepare();
+        events.clear();
+    }
 
     void initialize() {
         MaxSdk::InitializeSdk();
@@ -43,7 +51,6 @@ protected:
         return events;
     }
 
-    engine::Engine eng;
     std::vector<std::string> events;
 };
 
@@ -96,7 +103,7 @@ TEST_F(MaxTest, LoadsFailWithTheRealErrorCodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Simulation::Reset();
+        NewCase();
         Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
         initialize();
         events.clear();
@@ -162,7 +169,7 @@ TEST_F(MaxTest, RewardsAndTheKnownFaultsBehaveAsOnDevices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Simulation::Reset();
+        NewCase();
         initialize();
         MaxSdk::LoadRewardedAd("rewarded-1");
         eng.RunFor(1.0);

@@ -12,7 +12,6 @@ namespace {
 class AnalyticsForwarding : public PlacementFixture {
 protected:
     void SetUp() override {
-        sdk::firebase::AnalyticsSimulation::Reset();
         PlacementFixture::SetUp();
         auto& object = engine::GameObject::Create("FirebaseAnalyticsHandler", &holder_->transform());
         handler = object.AddComponent<FirebaseAnalyticsHandler>();

@@ -26,6 +26,7 @@
 #include "sdk/android/android.h"
 #include "sdk/gma/simulation.h"
 #include "sdk/max/simulation.h"
+#include "tests/support/engine_fixture.h"
 
 namespace placement_test {
 
@@ -46,14 +47,15 @@ inline const char* const kFlagKeys[] = {
     "ShowAppOpenAtStart_ADMOB", "ShowAppOpenAtResume_ADMOB", "ShowInterstitialInsteadofAppOpen_MAX",
 };
 
-class PlacementFixture : public ::testing::Test {
+// The engine and every registered process reset (SDK simulations, build list, operations) come
+// from the base.
+class PlacementFixture : public testsupport::EngineTest {
 protected:
     PlacementFixture() {
         engine::Debug::SetEchoToStderr(false);
-        // The SDK simulations drop their handlers on Reset, so they come before the managers.
-        sdk::max::Simulation::Reset();
-        sdk::gma::Simulation::Reset();
-        sdk::android::AndroidSimulation::Reset();
+        // Both ad networks read their defaults file now, so the first load keeps the settings below.
+        sdk::max::Simulation::EnsureDefaultsLoaded();
+        sdk::gma::Simulation::EnsureDefaultsLoaded();
         auto& max = sdk::max::Simulation::settings;
         for (auto format : {sdk::max::AdFormat::Banner, sdk::max::AdFormat::MRec, sdk::max::AdFormat::Interstitial,
                             sdk::max::AdFormat::Rewarded})
@@ -63,8 +65,6 @@ protected:
         max.watchSeconds[sdk::max::AdFormat::Rewarded] = 10;
         max.player = sdk::max::PlayerBehaviour::WatchToEnd;
         sdk::gma::Simulation::settings.consent.geography = sdk::gma::DebugGeography::NotEEA;
-        engine::SceneManager::ClearRegistry();
-        engine::Operations::Clear();
     }
 
     void SetUp() override {
@@ -174,7 +174,6 @@ protected:
     static int MaxInterstitialShows() { return sdk::max::Simulation::ShowsStarted(sdk::max::AdFormat::Interstitial); }
 
     engine::LogCapture log;
-    engine::Engine eng;
     engine::Ref<AdsController> controller;
     engine::Ref<MaxMediation> maxManager;
     engine::Ref<AdmobManager> admobManager;
