@@ -5,13 +5,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/content/content_reader.h"
 
 namespace {
 
@@ -46,68 +43,54 @@ std::string DefaultRemoteConfigRecordsFile() {
     return (engine::Application::contentPath / "content" / "remote_config_records.json").string();
 }
 
-std::optional<std::vector<std::optional<remoteData>>> ParseRemoteConfigRecords(const std::string& json, const std::string& label,
-                                                                               std::string& error) {
-    auto fail = [&](const std::string& field, const std::string& why) {
-        error = label + ": " + field + " " + why;
-        return std::nullopt;
-    };
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return fail("(file)", "is not valid JSON");
-    if (!root.is_object() || !root.contains("records") || !root["records"].is_array())
-        return fail("records", "is missing or not an array");
-    const auto& list = root["records"];
+namespace {
 
-    std::vector<std::optional<remoteData>> records;
-    std::map<std::string, size_t> seen;  // normalised key -> index
+using Records = std::vector<std::optional<remoteData>>;
+
+constexpr engine::ContentChoice<remoteData::Type> kTypes[] = {
+    {"String", remoteData::Type::String}, {"Number", remoteData::Type::Number}, {"Bool", remoteData::Type::Bool}};
+
+Records ReadRecords(const engine::ContentObject& root) {
+    const engine::ContentArray list = root.Array("records");
+    Records records;
+    std::map<std::string, size_t> seen;  // key in lower case -> index: two keys differing only in case clash
     for (size_t i = 0; i < list.size(); ++i) {
-        const std::string at = "records[" + std::to_string(i) + "]";
-        const auto& item = list[i];
-        if (!item.is_object()) return fail(at, "is not an object");
-        for (const char* field : {"key", "type", "default"})
-            if (!item.contains(field) || !item[field].is_string()) return fail(at + "." + field, "is missing or not a string");
-        if (item.contains("value") && !item["value"].is_string()) return fail(at + ".value", "is not a string");
-
+        const engine::ContentObject item = list[i].Object();
         remoteData record;
-        record.key = item["key"].get<std::string>();
-        if (record.key.empty()) return fail(at + ".key", "is empty");
-        if (seen.count(Lower(record.key)))
-            return fail(at + ".key", "\"" + record.key + "\" repeats records[" + std::to_string(seen[Lower(record.key)]) + "]");
+        record.key = item.String("key", {.allowEmpty = false});
+        if (auto earlier = seen.find(Lower(record.key)); earlier != seen.end())
+            item.Field("key").Fail("\"" + record.key + "\" repeats records[" + std::to_string(earlier->second) + "]");
         seen[Lower(record.key)] = i;
 
-        const std::string type = item["type"].get<std::string>();
-        if (type == "String") record.valueType = remoteData::Type::String;
-        else if (type == "Number") record.valueType = remoteData::Type::Number;
-        else if (type == "Bool") record.valueType = remoteData::Type::Bool;
-        else return fail(at + ".type", "\"" + type + "\" is not String, Number or Bool");
-
-        record.defaultvalue = item["default"].get<std::string>();
+        record.valueType = item.Choice("type", kTypes);
+        record.defaultvalue = item.String("default");
         if (record.valueType == remoteData::Type::Bool && record.defaultvalue != "True" && record.defaultvalue != "False")
-            return fail(at + ".default", "\"" + record.defaultvalue + "\" is not True or False");
+            item.Field("default").Fail("\"" + record.defaultvalue + "\" is not True or False");
         if (record.valueType == remoteData::Type::Number && !IsNumber(record.defaultvalue))
-            return fail(at + ".default", "\"" + record.defaultvalue + "\" is not a number");
-        record.value = item.contains("value") ? item["value"].get<std::string>() : record.defaultvalue;
+            item.Field("default").Fail("\"" + record.defaultvalue + "\" is not a number");
+        record.value = record.defaultvalue;
+        item.OptionalString("value", record.value);
         records.push_back(std::move(record));
     }
 
     if (records.size() <= size_t(kCommercialIntervalRecord))
-        return fail("records", "holds " + std::to_string(records.size()) + " records; the game reads index " +
-                                   std::to_string(kCommercialIntervalRecord) + ", so it needs at least 20");
+        list.Fail("holds " + std::to_string(records.size()) + " records; the game reads index " +
+                  std::to_string(kCommercialIntervalRecord) + ", so it needs at least 20");
     for (int index : {kInterstitialCooldownRecord, kCommercialIntervalRecord})
-        if (records[index]->valueType != remoteData::Type::Number)
-            return fail("records[" + std::to_string(index) + "].type", "must be Number (read by position)");
+        if (records[size_t(index)]->valueType != remoteData::Type::Number)
+            list[size_t(index)].Object().Field("type").Fail("must be Number (read by position)");
     for (const std::string& key : RemoteConfigLookupKeys())
-        if (!seen.count(Lower(key))) return fail("records", "has no record for the key \"" + key + "\"");
+        if (!seen.count(Lower(key))) list.Fail("has no record for the key \"" + key + "\"");
     return records;
 }
 
+}  // namespace
+
+std::optional<std::vector<std::optional<remoteData>>> ParseRemoteConfigRecords(const std::string& json, const std::string& label,
+                                                                               std::string& error) {
+    return engine::ReadContentText<Records>(json, label, error, ReadRecords);
+}
+
 std::optional<std::vector<std::optional<remoteData>>> LoadRemoteConfigRecords(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseRemoteConfigRecords(text.str(), path, error);
+    return engine::ReadContentFile<Records>(path, error, ReadRecords);
 }

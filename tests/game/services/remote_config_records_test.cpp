@@ -51,8 +51,15 @@ TEST(RemoteConfigRecords, RefuseBadFilesNamingTheField) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"{", "(file)"},
+        {"{", "not valid JSON"},
+        {"[]", "expected an object at the top"},
+        {"{}", "records: is missing"},
         {R"({"records": {}})", "records"},
+        {R"({"spare": 1e400, "records": []})", "spare: the number 1e400 is too large"},
+        {RecordsJson(1, "7"), "records[1]: expected an object"},
+        {RecordsJson(2, R"({"key": 5, "type": "Bool", "default": "True"})"), "records[2].key: expected a string"},
+        {RecordsJson(6, R"({"key": "X", "type": "Bool"})"), "records[6].default: is missing"},
+        {RecordsJson(6, R"({"key": "X", "type": "Number", "default": "1e999"})"), "records[6].default"},
         {RecordsJson(-1, "", 19), "at least 20"},
         {RecordsJson(0, R"({"key": "CoolDown", "type": "Bool", "default": "True"})"), "records[0].type"},
         {RecordsJson(19, R"({"key": "Interval", "type": "String", "default": "60"})"), "records[19].type"},
