@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "game/core/dont_destroy_on_load.h"
 #include "game/core/plugin_manager.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -20,22 +21,19 @@ std::vector<std::string> ChildNames(engine::GameObject& object) {
     return names;
 }
 
-class PersistentHoldersTest : public ::testing::Test {
+// The base's engine starts with an empty build list and leaves none behind.
+class PersistentHoldersTest : public testsupport::EngineTest {
 protected:
     PersistentHoldersTest() {
         engine::Debug::SetEchoToStderr(false);
-        engine::SceneManager::ClearRegistry();
         engine::SceneManager::Register("First", 0, [](engine::Scene&) {});
         engine::SceneManager::Register("Second", 1, [](engine::Scene&) {});
     }
-    ~PersistentHoldersTest() override { engine::SceneManager::ClearRegistry(); }
 
     void LoadAndSwitch(const std::string& scene) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
         eng.Step();
     }
-
-    engine::Engine eng;
 };
 
 struct CanvasOrderCase {
