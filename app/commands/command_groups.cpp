@@ -8,4 +8,5 @@ void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session) {
     RegisterFirebaseScriptCommands(table);
     RegisterMessagingScriptCommands(table);
     RegisterRemoteScriptCommands(table);
+    RegisterWalkingScriptCommands(table);
 }

@@ -13,6 +13,7 @@ void RegisterAdsScriptCommands(CommandTable& table);  // `ads ...`: steer the si
 void RegisterFirebaseScriptCommands(CommandTable& table);   // `firebase ...`: Firebase app and analytics
 void RegisterRemoteScriptCommands(CommandTable& table);     // `remote ...`: remote configuration fetches
 void RegisterMessagingScriptCommands(CommandTable& table);  // `firebase messaging ...`, `android ...`
+void RegisterWalkingScriptCommands(CommandTable& table);    // `walk X Y`: the on-foot character's stick
 
 // Every group above. A new group adds its one call here.
 void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session);
