@@ -90,7 +90,7 @@ bool VehicleController::SetInput(const VehicleInput& input) {
     return true;
 }
 
-void VehicleController::SoundHorn() { onHorn.Invoke(); }
+void VehicleController::SoundHorn() { onHorn.Emit(); }
 
 float VehicleController::speed() const { return vehicle_ ? vehicle_->forwardSpeed() : 0.0f; }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/event.h"
+#include "engine/signal.h"
 #include "engine/ref.h"
 #include "packages/vehicle/driving_controls.h"
 #include "packages/vehicle/truck_spec.h"
@@ -57,7 +57,7 @@ public:
     const VehicleInput& input() const { return input_; }
 
     // The horn: raised when the input's horn goes down and by SoundHorn. The sound layer listens.
-    engine::Event<> onHorn;
+    engine::Signal<> onHorn;
     void SoundHorn();
 
     // Forward speed after the last step, negative backwards.

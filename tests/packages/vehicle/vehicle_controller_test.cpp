@@ -249,7 +249,7 @@ TEST_F(TruckTest, HoldingTheHornSoundsItOncePerPress) {
     Ground(Flat());
     auto& truck = Truck();
     int horns = 0;
-    truck.onHorn += [&] { ++horns; };
+    engine::Connection horn = truck.onHorn.Connect([&] { ++horns; });
     VehicleInput in;
     in.horn = true;
     truck.SetInput(in);
