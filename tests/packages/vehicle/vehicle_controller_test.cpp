@@ -330,20 +330,20 @@ TEST_P(TruckLifeTest, TheWheelsSurviveTheirBodyGoingAndComingBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Life, TruckLifeTest,
-    ::testing::Values(LifeCase{"destroyed while driving", [](VehicleController& t) { Destroy(t.gameObject()); }, false},
-                      LifeCase{"its body destroyed", [](VehicleController& t) { Destroy(t.body()); }, false},
+    ::testing::Values(LifeCase{"destroyed while driving", [](VehicleController& vc) { Destroy(vc.gameObject()); }, false},
+                      LifeCase{"its body destroyed", [](VehicleController& vc) { Destroy(vc.body()); }, false},
                       LifeCase{"hidden and shown again",
-                               [](VehicleController& t) {
-                                   t.gameObject().SetActive(false);
+                               [](VehicleController& vc) {
+                                   vc.gameObject().SetActive(false);
                                    Engine::Current().RunFrames(3);
-                                   t.gameObject().SetActive(true);
+                                   vc.gameObject().SetActive(true);
                                },
                                true},
                       LifeCase{"the vehicle disabled and enabled",
-                               [](VehicleController& t) {
-                                   t.vehicle()->SetEnabled(false);
+                               [](VehicleController& vc) {
+                                   vc.vehicle()->SetEnabled(false);
                                    Engine::Current().RunFrames(3);
-                                   t.vehicle()->SetEnabled(true);
+                                   vc.vehicle()->SetEnabled(true);
                                },
                                true}),
     [](const ::testing::TestParamInfo<LifeCase>& p) { return std::to_string(p.index); });
