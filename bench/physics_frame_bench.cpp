@@ -1,10 +1,15 @@
 // A gameplay physics frame through the engine against the same bodies stepped in bare Bullet (the floor).
 //
-// The workload: a 256 × 256 heightfield of gentle bumps (1 m apart), trucks of 3 t (box bodies of
-// 2.5 × 1.6 × 6 m pushed forward up to 10 m/s; the raycast vehicle comes with packages/vehicle),
-// 50 loose 0.8 m boxes of 20 kg dropped in the first truck's path and 20 static trigger volumes of
-// 6 m along it. Each benchmark iteration is one 1/60 s frame of a 10 s run (600 frames) built from
-// scratch, so both sides see the same drop, impacts and settling.
+// The workload: a 256 × 256 heightfield of gentle bumps (1 m apart), trucks of 3 t on four raycast
+// wheels (a 2.4 × 1.2 × 6 m body, rear-wheel drive at full throttle up to 36 km/h), 50 loose 0.8 m
+// boxes of 20 kg dropped in the first truck's path and 20 static trigger volumes of 6 m along it.
+// Each benchmark iteration is one 1/60 s frame of a 10 s run (600 frames) built from scratch, so
+// both sides see the same drop, impacts and settling.
+//
+// Our side is the engine with packages::VehicleController trucks. The floor is the same bodies in
+// bare Bullet, its btRaycastVehicle driven with the same forces, in two forms: with Bullet's own
+// vehicle raycaster (every wheel ray walks the terrain's triangles) and with a bare raycaster that
+// only samples the height grid (the least a wheel on terrain can cost).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -23,6 +29,8 @@
 #include "engine/physics/heightfield_terrain.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/raycast_vehicle.h"
+#include "packages/vehicle/vehicle_controller.h"
 
 namespace {
 
@@ -31,12 +39,34 @@ constexpr float kSpacing = 1.0f;
 constexpr int kBoxes = 50;
 constexpr int kTriggers = 20;
 constexpr int kFrames = 600;
-constexpr float kTruckMass = 3000;
-constexpr float kTruckForce = 15000;  // newtons while under the top speed
-constexpr float kTopSpeed = 10;       // metres per second
-constexpr float kTruckFriction = 0.1f;
 constexpr float kFriction = 0.6f;
 constexpr float kAngularDrag = 0.05f;
+
+// The bench truck.
+packages::TruckSpec BenchTruck() {
+    packages::TruckSpec s;
+    s.name = "Bench Truck";
+    s.mass = 3000;
+    s.topSpeedKmh = 36;
+    s.enginePowerKw = 150;
+    s.engineTorque = 7500;  // 15 kN at the road through 0.5 m wheels
+    s.angularDrag = kAngularDrag;
+    s.bodySize = {2.4f, 1.2f, 6.0f};
+    s.bodyCenter = {0, 0.7f, 0};
+    s.suspension = {0.5f, 0.4f, 40000, 5000, 7000};
+    for (float z : {2.0f, -1.8f})
+        for (float x : {-1.1f, 1.1f}) s.wheels.push_back({{x, -0.1f, z}, 0.5f, z > 0, z < 0});
+    return s;
+}
+const packages::TruckSpec kTruck = BenchTruck();
+
+// What VehicleController gives each driven wheel at full throttle: the torque through the wheel,
+// capped by the power at speed, fading over the last metre per second below the top speed.
+float DriveForce(float speed) {
+    const float torque = kTruck.engineTorque / 2 / kTruck.wheels[2].radius;
+    const float power = kTruck.enginePowerKw * 1000 / std::max(std::fabs(speed), 1.0f) / 2;
+    return std::min(torque, power) * std::clamp(kTruck.topSpeed() - speed, 0.0f, 1.0f);
+}
 
 float bump(int c, int r) { return 0.6f * std::sin(float(c) * 0.21f) * std::cos(float(r) * 0.17f) + 0.3f * std::sin(float(c + r) * 0.05f); }
 
@@ -68,13 +98,6 @@ btVector3 triggerAt(int i) {
 
 // --- Our side: the engine with the bodies as components
 
-struct TruckDriver : engine::Component {
-    void FixedUpdate() override {
-        auto* body = GetComponent<engine::Rigidbody>();
-        if (body->velocity().magnitude() < kTopSpeed) body->AddForce({0, 0, kTruckForce});
-    }
-};
-
 // What a zone in the game carries: a listener that reacts to the truck.
 struct ZoneListener : engine::Component {
     int entered = 0;
@@ -87,6 +110,7 @@ void BM_EngineFrame(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
     const int trucks = int(state.range(0));
     engine::Engine eng;
+    std::vector<packages::VehicleController*> controllers;
 
     auto& terrain = engine::GameObject::Create("Terrain");
     terrain.AddComponent<engine::HeightfieldTerrain>().SetHeights(kGrid, kGrid, kSpacing, heights());
@@ -94,13 +118,14 @@ void BM_EngineFrame(benchmark::State& state) {
         auto& truck = engine::GameObject::Create("Truck");
         truck.tag = "Player";
         truck.transform().SetPosition(v3(truckAt(i, trucks)));
-        auto& box = truck.AddComponent<engine::BoxCollider>();
-        box.SetSize({2.5f, 1.6f, 6});
-        box.SetFriction(kTruckFriction);
-        auto& body = truck.AddComponent<engine::Rigidbody>();
-        body.SetMass(kTruckMass);
-        body.SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
-        truck.AddComponent<TruckDriver>();
+        auto& controller = truck.AddComponent<packages::VehicleController>();
+        controller.Setup(kTruck);
+        controller.body()->SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
+        controller.StartEngine();
+        packages::VehicleInput input;
+        input.throttle = 1;
+        controller.SetInput(input);
+        controllers.push_back(&controller);
     }
     for (int i = 0; i < kBoxes; ++i) {
         auto& crate = engine::GameObject::Create("Box");
@@ -122,9 +147,60 @@ void BM_EngineFrame(benchmark::State& state) {
     auto stats = engine::PhysicsWorld::Current().stats();
     state.counters["trucks"] = trucks;
     state.counters["touching_pairs"] = stats.touchingPairs;
+    float z = 0;
+    int grounded = 0;
+    for (auto* c : controllers) {
+        z += c->transform().position().z;
+        grounded += c->vehicle()->groundedWheels();
+    }
+    state.counters["mean_z"] = z / float(trucks);
+    state.counters["wheels_down"] = double(grounded) / (4.0 * trucks);
 }
 
 // --- The floor: the same bodies in bare Bullet, nothing around them
+
+// A bare wheel raycaster that only samples the height grid, as the engine's does for terrain
+// (the same triangle split as btHeightfieldTerrainShape), with no broadphase walk at all.
+struct SampledRaycaster final : btVehicleRaycaster {
+    explicit SampledRaycaster(const std::vector<float>& grid) : heights(grid) {}
+    bool sample(float x, float z, float& h, btVector3* normal) const {
+        if (!(x >= 0 && z >= 0 && x <= kGrid - 1 && z <= kGrid - 1)) return false;
+        int c = std::min(int(x), kGrid - 2), r = std::min(int(z), kGrid - 2);
+        float fx = x - float(c), fz = z - float(r);
+        auto at = [&](int cc, int rr) { return heights[size_t(rr) * kGrid + size_t(cc)]; };
+        float dx, dz;
+        if (fx + fz <= 1) {
+            dx = at(c + 1, r) - at(c, r);
+            dz = at(c, r + 1) - at(c, r);
+            h = at(c, r) + fx * dx + fz * dz;
+        } else {
+            dx = at(c + 1, r + 1) - at(c, r + 1);
+            dz = at(c + 1, r + 1) - at(c + 1, r);
+            h = at(c + 1, r + 1) - (1 - fx) * dx - (1 - fz) * dz;
+        }
+        if (normal) *normal = btVector3(-dx, 1, -dz).normalized();
+        return true;
+    }
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        auto gap = [&](btScalar t, float& g, btVector3* n) {
+            btVector3 p = from.lerp(to, t);
+            float h;
+            if (!sample(float(p.x()), float(p.z()), h, n)) return false;
+            g = float(p.y()) - h;
+            return true;
+        };
+        float g0, g1;
+        if (!gap(0, g0, nullptr) || !gap(1, g1, nullptr) || g1 > 0) return nullptr;
+        btScalar t = g0 <= 0 ? 0 : btScalar(g0 / (g0 - g1));
+        float g;
+        gap(t, g, &result.m_hitNormalInWorld);
+        result.m_distFraction = t;
+        result.m_hitPointInWorld = from.lerp(to, t);
+        return &ground;
+    }
+    const std::vector<float>& heights;
+    int ground = 0;  // any non-null object: the vehicle treats every hit as fixed ground
+};
 
 struct BareWorld {
     btDefaultCollisionConfiguration configuration;
@@ -134,17 +210,25 @@ struct BareWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<float> terrainHeights = heights();
     std::unique_ptr<btHeightfieldTerrainShape> terrainShape;
-    btBoxShape truckShape{btVector3(1.25f, 0.8f, 3)};
+    btBoxShape truckBox{btVector3(1.2f, 0.6f, 3)};
+    btCompoundShape truckShape{false, 1};
     btBoxShape boxShape{btVector3(0.4f, 0.4f, 0.4f)};
     btBoxShape triggerShape{btVector3(3, 3, 3)};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btRigidBody*> trucks;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
 
     // The same groups as the engine's: triggers never meet static ground.
     enum { kStatic = 1, kDynamic = 2, kStaticTrigger = 8 };
 
-    explicit BareWorld(int truckCount) {
+    BareWorld(int truckCount, bool sampledWheels) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        truckShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.7f, 0)), &truckBox);
+        if (sampledWheels)
+            raycaster = std::make_unique<SampledRaycaster>(terrainHeights);
+        else
+            raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
         world.setForceUpdateAllAabbs(false);
         auto [low, high] = std::minmax_element(terrainHeights.begin(), terrainHeights.end());
         terrainShape = std::make_unique<btHeightfieldTerrainShape>(kGrid, kGrid, terrainHeights.data(), *low, *high, 1, false);
@@ -154,10 +238,26 @@ struct BareWorld {
         add(0, terrainShape.get(), at, kFriction, kStatic, kDynamic);
         const btScalar angularDamping = 1 - std::exp(-kAngularDrag);
         for (int i = 0; i < truckCount; ++i) {
-            btRigidBody* truck = add(kTruckMass, &truckShape, btTransform(btQuaternion::getIdentity(), truckAt(i, truckCount)),
-                                     kTruckFriction, kDynamic, kStatic | kDynamic | kStaticTrigger);
-            truck->setDamping(0, angularDamping);
+            btRigidBody* truck = add(kTruck.mass, &truckShape, btTransform(btQuaternion::getIdentity(), truckAt(i, truckCount)),
+                                     kFriction, kDynamic, kStatic | kDynamic | kStaticTrigger);
+            truck->setDamping(1 - std::exp(-kTruck.drag), 1 - std::exp(-kTruck.angularDrag));
             trucks.push_back(truck);
+            btRaycastVehicle::btVehicleTuning tuning;
+            tuning.m_suspensionStiffness = kTruck.suspension.stiffness / kTruck.mass;
+            tuning.m_suspensionCompression = kTruck.suspension.dampingCompression / kTruck.mass;
+            tuning.m_suspensionDamping = kTruck.suspension.dampingRelaxation / kTruck.mass;
+            tuning.m_maxSuspensionTravelCm = kTruck.suspension.travel * 100;
+            tuning.m_frictionSlip = kTruck.tyreGrip;
+            tuning.m_maxSuspensionForce = 200000;
+            auto vehicle = std::make_unique<btRaycastVehicle>(tuning, truck, raycaster.get());
+            vehicle->setCoordinateSystem(0, 1, 2);
+            for (const auto& w : kTruck.wheels) {
+                btVector3 top(w.position.x, w.position.y + kTruck.suspension.restLength, w.position.z);
+                vehicle->addWheel(top, btVector3(0, -1, 0), btVector3(-1, 0, 0), kTruck.suspension.restLength, w.radius, tuning, w.steer)
+                    .m_rollInfluence = kTruck.rollInfluence;
+            }
+            world.addAction(vehicle.get());
+            vehicles.push_back(std::move(vehicle));
         }
         for (int i = 0; i < kBoxes; ++i)
             add(20, &boxShape, btTransform(btQuaternion::getIdentity(), boxAt(i)), kFriction, kDynamic, kStatic | kDynamic | kStaticTrigger)
@@ -188,28 +288,44 @@ struct BareWorld {
     }
 
     ~BareWorld() {
+        for (auto& v : vehicles) world.removeAction(v.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
 
     void Frame() {
-        for (btRigidBody* truck : trucks)
-            if (truck->getLinearVelocity().length() < kTopSpeed) {
-                truck->applyCentralForce(btVector3(0, 0, kTruckForce));
-                truck->activate(true);
-            }
+        for (auto& vehicle : vehicles) {
+            btRigidBody* chassis = vehicle->getRigidBody();
+            const float speed = float(chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2)));
+            const float force = DriveForce(speed);
+            for (int w = 0; w < vehicle->getNumWheels(); ++w) vehicle->applyEngineForce(kTruck.wheels[size_t(w)].drive ? force : 0, w);
+            if (force != 0) chassis->activate(true);
+        }
         world.stepSimulation(btScalar(1.0 / 60), 0, btScalar(1.0 / 60));
     }
 };
 
+// Arg 0: trucks; arg 1: 0 Bullet's own wheel raycaster, 1 the sampling one.
 void BM_BareBulletFrame(benchmark::State& state) {
-    BareWorld bare(int(state.range(0)));
+    BareWorld bare(int(state.range(0)), state.range(1) != 0);
     bare.Frame();
     for (auto _ : state) bare.Frame();
     state.counters["trucks"] = double(state.range(0));
+    float z = 0;
+    int grounded = 0;
+    for (auto& v : bare.vehicles) {
+        z += float(v->getRigidBody()->getWorldTransform().getOrigin().z());
+        for (int w = 0; w < v->getNumWheels(); ++w) grounded += v->getWheelInfo(w).m_raycastInfo.m_isInContact;
+    }
+    state.counters["mean_z"] = z / float(bare.vehicles.size());
+    state.counters["wheels_down"] = double(grounded) / (4.0 * double(bare.vehicles.size()));
 }
 
 }  // namespace
 
 BENCHMARK(BM_EngineFrame)->Arg(1)->Arg(10)->Arg(100)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBulletFrame)->Arg(1)->Arg(10)->Arg(100)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletFrame)
+    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->ArgNames({"trucks", "sampled"})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
