@@ -210,7 +210,17 @@ int CharacterController::Move(const Vector3& motion) {
     Landing result;
     int flags = kCollidedNone;
     bool moved = false;
-    if (grounded_ && rise == 0 && stepOffset_ > 0 && flat.sqrMagnitude() > kMinimumMove * kMinimumMove) {
+    const bool walking = grounded_ && rise == 0 && flat.sqrMagnitude() > kMinimumMove * kMinimumMove;
+    if (walking) {
+        // Open ground ahead (the common case): one sweep along, one down to the ground.
+        float length = flat.magnitude();
+        RaycastHit ahead;
+        if (!cast(start, flat / length, length + skinWidth_, ahead)) {
+            result = down(start + flat, fall, stepOffset_, flags);
+            moved = true;
+        }
+    }
+    if (!moved && walking && stepOffset_ > 0) {
         // Lift by the step offset (less under a low ceiling), move, set down: climbs steps.
         int stepFlags = kCollidedNone;
         float lift = stepOffset_;

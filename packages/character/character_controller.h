@@ -22,10 +22,11 @@ enum CollisionFlags : int {
 //
 // Move sweeps the capsule along the motion and slides along what it meets, keeping `skinWidth`
 // away from surfaces. Ground steeper than `slopeLimit` is treated as a wall: the capsule does not
-// climb it, and slides down it when it stands on it. When it stands on walkable ground, a move
-// first lifts the capsule by up to `stepOffset`, moves it, and sets it down again, so it climbs
-// steps up to that height and follows the ground down steps and slopes of that height; a lift
-// that would leave it on ground too steep is taken back.
+// climb it, and slides down it when it stands on it. Standing on walkable ground, it follows the
+// ground down steps and slopes of up to `stepOffset`; when something is in its way, the move lifts
+// the capsule by up to `stepOffset`, moves it and sets it down again, so it climbs steps up to
+// that height; a lift that would leave it higher on ground too steep is taken back. Open ground
+// costs two sweeps a move, a step or a slope ahead four or five.
 //
 // Every value must be finite and in range: anything else is refused with one error line and the
 // old value stays.

@@ -45,7 +45,7 @@ Vector2 ThirdPersonCharacter::input() const {
 }
 
 void ThirdPersonCharacter::Update() {
-    if (!controller_ || !controller_->alive()) return;
+    if (!controller_) return;
     float dt = engine::Time::deltaTime;
     if (!(dt > 0)) return;
 

@@ -47,7 +47,7 @@ public:
     void Update() override;
 
 private:
-    CharacterController* controller_ = nullptr;
+    engine::Ref<CharacterController> controller_;  // on the same object
     float walkSpeed_ = 3.0f;
     float turnSpeed_ = 540.0f;
     float fallSpeed_ = 0.0f;
