@@ -3,26 +3,26 @@
 
 #include <cstddef>
 #include <functional>
-#include <vector>
+#include <utility>
+
+#include "engine/signal.h"
 
 namespace engine {
 
-// A list of no-argument callbacks, invoked in the order they were added.
+// A list of no-argument callbacks, invoked in the order they were added. The listeners stay for
+// the event's life (the scene set-up adds them and nothing takes one out alone), so each is a
+// released connection of a Signal; a listener added during Invoke is first called by the next
+// Invoke, and RemoveAllListeners during Invoke skips the listeners not reached yet.
 class UnityEvent {
 public:
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    // Invokes a snapshot, so a listener may add or clear listeners safely.
-    void Invoke() const {
-        auto snapshot = listeners_;
-        for (auto& l : snapshot)
-            if (l) l();
-    }
-    size_t size() const { return listeners_.size(); }
-    bool empty() const { return listeners_.empty(); }
+    void AddListener(std::function<void()> listener) { signal_.Connect(std::move(listener)).Release(); }
+    void RemoveAllListeners() { signal_.DisconnectAll(); }
+    void Invoke() const { signal_.Emit(); }
+    size_t size() const { return signal_.size(); }
+    bool empty() const { return signal_.empty(); }
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    Signal<> signal_;
 };
 
 }  // namespace engine
