@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -48,6 +49,56 @@ class CoreBase {
 public:
     virtual ~CoreBase() = default;
     virtual void Remove(uint64_t id) = 0;
+};
+
+// A shared_ptr that threads replace by compare-and-swap. Each access holds a spin bit for the few
+// instructions of a pointer copy or swap, the way libstdc++'s std::atomic<std::shared_ptr> does;
+// that one (g++ 12) lets go of its bit after a load with relaxed ordering, so its load and the next
+// swap race (ThreadSanitizer reports it, and weakly ordered processors such as ARM phones can act
+// on it). Here taking the bit acquires and letting go releases. No list is freed under the bit.
+template <class T>
+class SharedPointerCell {
+public:
+    std::shared_ptr<T> load() const {
+        Hold hold(busy_);
+        return value_;
+    }
+    // Returns what it held.
+    std::shared_ptr<T> exchange(std::shared_ptr<T> desired) {
+        Hold hold(busy_);
+        value_.swap(desired);
+        return desired;
+    }
+    // Replaces the value by `desired` when it still is `expected`; otherwise puts the current value
+    // in `expected` and returns false.
+    bool compare_exchange(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
+        std::shared_ptr<T> released;  // dropped after the bit is let go
+        Hold hold(busy_);
+        if (value_ == expected) {
+            released = std::exchange(value_, std::move(desired));
+            return true;
+        }
+        released = std::exchange(expected, value_);
+        return false;
+    }
+
+private:
+    class Hold {
+    public:
+        explicit Hold(std::atomic<bool>& busy) : busy_(busy) {
+            while (busy_.exchange(true, std::memory_order_acquire))
+                while (busy_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+        ~Hold() { busy_.store(false, std::memory_order_release); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        std::atomic<bool>& busy_;
+    };
+
+    mutable std::atomic<bool> busy_{false};
+    std::shared_ptr<T> value_;
 };
 
 }  // namespace signal_detail
@@ -154,14 +205,14 @@ public:
     // Cuts the connection with this id (what Connection::Release returned); unknown ids and 0 do nothing.
     void Disconnect(uint64_t id) {
         if (id == 0) return;
-        if (const std::shared_ptr<const List> list = core_->list.load(std::memory_order_acquire)) {
+        if (const std::shared_ptr<const List> list = core_->list.load()) {
             if (Slot* slot = list->Find(id)) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
         }
         core_->Remove(id);
     }
     // Cuts every connection at once.
     void DisconnectAll() {
-        if (const std::shared_ptr<const List> list = core_->list.exchange(nullptr, std::memory_order_acq_rel)) {
+        if (const std::shared_ptr<const List> list = core_->list.exchange(nullptr)) {
             for (const auto& chunk : list->chunks)
                 for (const auto& slot : *chunk) slot->state.store(signal_detail::SlotState::Cut, std::memory_order_release);
         }
@@ -171,7 +222,7 @@ public:
     void Emit(Args... args) const {
         // Holding the core keeps the list alive if a connection destroys this signal.
         const std::shared_ptr<Core> core = core_;
-        const std::shared_ptr<const List> list = core->list.load(std::memory_order_acquire);
+        const std::shared_ptr<const List> list = core->list.load();
         if (!list) return;
         for (const auto& chunk : list->chunks) {
             for (const auto& slot : *chunk) {
@@ -193,7 +244,7 @@ public:
 
     // Number of connections in the list now.
     size_t size() const {
-        const std::shared_ptr<const List> list = core_->list.load(std::memory_order_acquire);
+        const std::shared_ptr<const List> list = core_->list.load();
         return list ? list->count : 0;
     }
     bool empty() const { return size() == 0; }
@@ -264,7 +315,7 @@ private:
 
     struct Core : signal_detail::CoreBase {
         // Null stands for the empty list, so a signal nobody connects to allocates one block only.
-        std::atomic<std::shared_ptr<const List>> list;
+        signal_detail::SharedPointerCell<const List> list;
         std::atomic<uint64_t> nextId{1};
 
         // Publishes `edit` applied to a fresh copy of the current list; retried until no other
@@ -272,15 +323,13 @@ private:
         // what it adds; it returns false when there is nothing to change.
         template <class Edit>
         void Update(Edit&& edit) {
-            std::shared_ptr<const List> current = list.load(std::memory_order_acquire);
+            std::shared_ptr<const List> current = list.load();
             for (;;) {
                 auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
                 if (!edit(*next)) return;
                 std::shared_ptr<const List> published;
                 if (next->count > 0) published = std::move(next);
-                if (list.compare_exchange_weak(current, std::move(published), std::memory_order_acq_rel,
-                                               std::memory_order_acquire))
-                    return;
+                if (list.compare_exchange(current, std::move(published))) return;
             }
         }
         void Remove(uint64_t id) override {
