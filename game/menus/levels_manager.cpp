@@ -7,6 +7,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/menu_ads.h"
+#include "engine/ui/button_shine.h"
 #include "game/menus/menu_effects.h"
 #include "game/menus/sound_and_settings_manager.h"
 
@@ -25,7 +26,7 @@ engine::Ref<T> At(const std::vector<engine::Ref<T>>& list, size_t i) {
 
 void Shine(const engine::Ref<engine::Button>& button, bool play) {
     if (!button) return;
-    if (auto* shine = button->gameObject().GetComponent<ButtonShine>()) play ? shine->Play(true) : shine->Stop(true);
+    if (auto* shine = button->gameObject().GetComponent<engine::ButtonShine>()) play ? shine->Play(true) : shine->Stop(true);
 }
 
 void Pulse(const engine::Ref<engine::GameObject>& marker, bool start) {

@@ -1,26 +1,10 @@
-// The button shine sweep and the marker pulse, advanced each frame in game time.
+// The marker pulse, advanced each frame in game time.
 #include "game/menus/menu_effects.h"
 
 #include <cmath>
 
 #include "engine/game_object.h"
 #include "engine/time.h"
-
-void ButtonShine::Play(bool reset) {
-    if (reset) position = 0;
-    playing_ = true;
-}
-
-void ButtonShine::Stop(bool reset) {
-    if (reset) position = 0;
-    playing_ = false;
-}
-
-void ButtonShine::Update() {
-    if (!playing_ || sweepSeconds <= 0) return;
-    position += engine::Time::deltaTime / sweepSeconds;
-    position -= std::floor(position);  // the next sweep starts over from the left
-}
 
 void MarkerPulse::PingPongTween() {
     originalScale = transform().localScale();

@@ -7,7 +7,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/process_state.h"
 #include "game/core/pref_keys.h"
-#include "game/menus/mobile_input.h"
+#include "packages/vehicle/driving_controls.h"
 
 namespace {
 
@@ -53,13 +53,13 @@ void SoundAndSettingsManager::ChangeControls(const std::string& controlType) {
         if (mark) mark->SetActive(false);
     int shown = -1;
     if (controlType == ControlsArrows) {
-        MobileInput::Set(MobileInputMode::TouchScreen);
+        packages::DrivingControls::SetMode(packages::SteeringMode::Buttons);
         shown = 0;
     } else if (controlType == ControlsSteer) {
-        MobileInput::Set(MobileInputMode::SteeringWheel);
+        packages::DrivingControls::SetMode(packages::SteeringMode::SteeringWheel);
         shown = 1;
     } else if (controlType == ControlsTilt) {
-        MobileInput::Set(MobileInputMode::Gyro);
+        packages::DrivingControls::SetMode(packages::SteeringMode::Tilt);
         shown = 2;
     }
     if (shown >= 0 && shown < int(_controlSelectors.size()) && _controlSelectors[size_t(shown)])

@@ -10,7 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/ref.h"
 #include "engine/ui/slider.h"
-#include "game/menus/menu_audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 
 class SoundAndSettingsManager : public engine::Component {
 public:
@@ -18,7 +18,7 @@ public:
     // sounds through it and skip them when it is absent.
     static inline engine::Ref<SoundAndSettingsManager> instance;
 
-    std::shared_ptr<MenuAudioMixer> _gameAudioMixer;  // volumes go through two named parameters
+    std::shared_ptr<engine::AudioMixer> _gameAudioMixer;  // volumes go through two named parameters
     engine::Ref<engine::Slider> _musicSlider;         // values above 0 up to 1
     engine::Ref<engine::Slider> _sfxSlider;
     engine::Ref<engine::AudioSource> _clickButtonSound;
@@ -34,13 +34,13 @@ public:
     static constexpr const char* ControlsSteer = "Steer";    // on-screen steering wheel
     static constexpr const char* ControlsTilt = "Tilt";      // tilting the device
     // The mixer level for a slider at 0, where 20 log10 would be minus infinity: silence.
-    static constexpr float kSilentDecibels = -80.0f;
+    static constexpr float kSilentDecibels = engine::AudioMixer::kSilenceDb;
 
     void PlayClickSound();
     void PlayTapSound();
     void PlayRewardSuccessSound();
 
-    // Stores the scheme under "Controls", shows its mark and sets the vehicle's input mode. An
+    // Stores the scheme under "Controls", shows its mark and sets every truck's steering mode. An
     // unknown name is stored, shows no mark and leaves the input mode as it is.
     void ChangeControls(const std::string& controlType);
     void ChangeMusicVol();  // "BG_Vol" := 20 log10(music slider)

@@ -7,6 +7,7 @@
 #include "engine/process_state.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/menu_ads.h"
+#include "engine/ui/button_shine.h"
 #include "game/menus/menu_effects.h"
 
 namespace {
@@ -40,7 +41,7 @@ void WeatherManager::DrawButtons() {
         engine::GameObject& object = button->gameObject();
         const bool unlocked = prefs.readInt(WeatherKey(int(k) + 1), 0) == 1;
         auto* pulse = object.GetComponent<MarkerPulse>();
-        auto* shine = object.GetComponent<ButtonShine>();
+        auto* shine = object.GetComponent<engine::ButtonShine>();
         if (unlocked) {
             if (pulse) pulse->PingPongTween();
             if (shine) shine->Play(true);
