@@ -106,9 +106,11 @@ struct ZoneListener : engine::Component {
 
 engine::Vector3 v3(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
 
+// Args: trucks; loose boxes and triggers (1) or none (0).
 void BM_EngineFrame(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
     const int trucks = int(state.range(0));
+    const bool loose = state.range(1) != 0;
     engine::Engine eng;
     std::vector<packages::VehicleController*> controllers;
 
@@ -127,13 +129,13 @@ void BM_EngineFrame(benchmark::State& state) {
         controller.SetInput(input);
         controllers.push_back(&controller);
     }
-    for (int i = 0; i < kBoxes; ++i) {
+    for (int i = 0; i < (loose ? kBoxes : 0); ++i) {
         auto& crate = engine::GameObject::Create("Box");
         crate.transform().SetPosition(v3(boxAt(i)));
         crate.AddComponent<engine::BoxCollider>().SetSize({0.8f, 0.8f, 0.8f});
         crate.AddComponent<engine::Rigidbody>().SetMass(20);
     }
-    for (int i = 0; i < kTriggers; ++i) {
+    for (int i = 0; i < (loose ? kTriggers : 0); ++i) {
         auto& zone = engine::GameObject::Create("Zone");
         zone.transform().SetPosition(v3(triggerAt(i)));
         auto& box = zone.AddComponent<engine::BoxCollider>();
@@ -202,6 +204,32 @@ struct SampledRaycaster final : btVehicleRaycaster {
     int ground = 0;  // any non-null object: the vehicle treats every hit as fixed ground
 };
 
+// Bullet's vehicle raycaster (btDefaultVehicleRaycaster) with the world's groups: a closest-hit ray
+// test that skips the chassis itself and walks whatever shape it meets, terrain triangles included.
+struct GeneralRaycaster final : btVehicleRaycaster {
+    explicit GeneralRaycaster(btDynamicsWorld& w) : world(w) {}
+    struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return object->hasContactResponse() && object->getBroadphaseHandle() != self;
+        }
+        const btBroadphaseProxy* self = nullptr;
+    };
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        Ray ray(from, to);
+        ray.self = chassis;
+        world.rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+    btDynamicsWorld& world;
+    const btBroadphaseProxy* chassis = nullptr;  // the vehicle's own body, which its rays pass through
+};
+
 struct BareWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -216,19 +244,16 @@ struct BareWorld {
     btBoxShape triggerShape{btVector3(3, 3, 3)};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btRigidBody*> trucks;
-    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::vector<std::unique_ptr<btVehicleRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
 
     // The same groups as the engine's: triggers never meet static ground.
     enum { kStatic = 1, kDynamic = 2, kStaticTrigger = 8 };
 
-    BareWorld(int truckCount, bool sampledWheels) {
+    BareWorld(int truckCount, bool loose, bool sampledWheels) {
         world.setGravity(btVector3(0, -9.81f, 0));
         truckShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.7f, 0)), &truckBox);
-        if (sampledWheels)
-            raycaster = std::make_unique<SampledRaycaster>(terrainHeights);
-        else
-            raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+
         world.setForceUpdateAllAabbs(false);
         auto [low, high] = std::minmax_element(terrainHeights.begin(), terrainHeights.end());
         terrainShape = std::make_unique<btHeightfieldTerrainShape>(kGrid, kGrid, terrainHeights.data(), *low, *high, 1, false);
@@ -249,7 +274,14 @@ struct BareWorld {
             tuning.m_maxSuspensionTravelCm = kTruck.suspension.travel * 100;
             tuning.m_frictionSlip = kTruck.tyreGrip;
             tuning.m_maxSuspensionForce = 200000;
-            auto vehicle = std::make_unique<btRaycastVehicle>(tuning, truck, raycaster.get());
+            if (sampledWheels) {
+                raycasters.push_back(std::make_unique<SampledRaycaster>(terrainHeights));
+            } else {
+                auto general = std::make_unique<GeneralRaycaster>(world);
+                general->chassis = truck->getBroadphaseHandle();
+                raycasters.push_back(std::move(general));
+            }
+            auto vehicle = std::make_unique<btRaycastVehicle>(tuning, truck, raycasters.back().get());
             vehicle->setCoordinateSystem(0, 1, 2);
             for (const auto& w : kTruck.wheels) {
                 btVector3 top(w.position.x, w.position.y + kTruck.suspension.restLength, w.position.z);
@@ -259,10 +291,10 @@ struct BareWorld {
             world.addAction(vehicle.get());
             vehicles.push_back(std::move(vehicle));
         }
-        for (int i = 0; i < kBoxes; ++i)
+        for (int i = 0; i < (loose ? kBoxes : 0); ++i)
             add(20, &boxShape, btTransform(btQuaternion::getIdentity(), boxAt(i)), kFriction, kDynamic, kStatic | kDynamic | kStaticTrigger)
                 ->setDamping(0, angularDamping);
-        for (int i = 0; i < kTriggers; ++i) {
+        for (int i = 0; i < (loose ? kTriggers : 0); ++i) {
             auto zone = std::make_unique<btCollisionObject>();
             zone->setCollisionShape(&triggerShape);
             zone->setWorldTransform(btTransform(btQuaternion::getIdentity(), triggerAt(i)));
@@ -304,9 +336,10 @@ struct BareWorld {
     }
 };
 
-// Arg 0: trucks; arg 1: 0 Bullet's own wheel raycaster, 1 the sampling one.
+// Args: trucks; loose boxes and triggers (1) or none (0); 0 Bullet's general wheel ray, 1 the
+// sampling one.
 void BM_BareBulletFrame(benchmark::State& state) {
-    BareWorld bare(int(state.range(0)), state.range(1) != 0);
+    BareWorld bare(int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     bare.Frame();
     for (auto _ : state) bare.Frame();
     state.counters["trucks"] = double(state.range(0));
@@ -322,10 +355,16 @@ void BM_BareBulletFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineFrame)->Arg(1)->Arg(10)->Arg(100)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)
+    ->Args({1, 0})
+    ->ArgsProduct({{1, 10, 100}, {1}})
+    ->ArgNames({"trucks", "loose"})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletFrame)
-    ->ArgsProduct({{1, 10, 100}, {0, 1}})
-    ->ArgNames({"trucks", "sampled"})
+    ->ArgsProduct({{1}, {0}, {0, 1}})
+    ->ArgsProduct({{1, 10, 100}, {1}, {0, 1}})
+    ->ArgNames({"trucks", "loose", "sampled"})
     ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
