@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     registerEngineOperations();
     Tolvek::Events::EventBusUtil::Initialize();
     scenes::RegisterBuildList();
+    scenes::RegisterDeveloperScenes();
     eng.Boot(0);
 
     int code = 0;

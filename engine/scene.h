@@ -49,7 +49,8 @@ using SceneBuilder = std::function<void(Scene&)>;
 
 class SceneManager {
 public:
-    // Adds a scene to the build list.
+    // Adds a scene to the build list. A negative index registers a developer scene: loaded by
+    // name, not counted in the build list.
     static void Register(const std::string& name, int buildIndex, SceneBuilder builder);
     static void ClearRegistry();
     static int sceneCountInBuildSettings();

@@ -52,7 +52,9 @@ void SceneManager::Register(const std::string& name, int buildIndex, SceneBuilde
 
 void SceneManager::ClearRegistry() { registry().clear(); }
 
-int SceneManager::sceneCountInBuildSettings() { return int(registry().size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return int(std::count_if(registry().begin(), registry().end(), [](const detail::SceneInfo& s) { return s.buildIndex >= 0; }));
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     const detail::SceneInfo* info = detail::FindScene(name);

@@ -12,4 +12,9 @@ void BuildMainMenu();
 void BuildGameplay();
 void BuildLoading();
 
+// Developer scenes outside the build list, loaded by name (`call SceneManager.LoadScene NAME`):
+// "VehicleTest", a truck with a load to drive over a bump.
+void RegisterDeveloperScenes();
+void BuildVehicleTest();
+
 }  // namespace scenes

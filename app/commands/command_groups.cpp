@@ -9,4 +9,5 @@ void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session) {
     RegisterMessagingScriptCommands(table);
     RegisterRemoteScriptCommands(table);
     RegisterWalkingScriptCommands(table);
+    RegisterDrivingScriptCommands(table);
 }

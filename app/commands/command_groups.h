@@ -14,6 +14,7 @@ void RegisterFirebaseScriptCommands(CommandTable& table);   // `firebase ...`: F
 void RegisterRemoteScriptCommands(CommandTable& table);     // `remote ...`: remote configuration fetches
 void RegisterMessagingScriptCommands(CommandTable& table);  // `firebase messaging ...`, `android ...`
 void RegisterWalkingScriptCommands(CommandTable& table);    // `walk X Y`: the on-foot character's stick
+void RegisterDrivingScriptCommands(CommandTable& table);    // `press`, `release`, `steer`, `tilt`, `where`, `expect-near`
 
 // Every group above. A new group adds its one call here.
 void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session);
