@@ -1,0 +1,15 @@
+// The menu links, until the main menu and the shared sounds join the scene.
+#include "game/menus/menu_bridge.h"
+
+void MenuBridge::PlayClickSound() {}
+void MenuBridge::PlayTapSound() {}
+void MenuBridge::PlayRewardSuccessSound() {}
+void MenuBridge::UpdateCoins() {}
+void MenuBridge::DisplayingPlayerData() {}
+void MenuBridge::ShowNoInternetPanel() {}
+void MenuBridge::ShowNoAdPanel() {}
+engine::Ref<engine::GameObject> MenuBridge::RemoveAdButton() { return {}; }
+engine::Ref<engine::GameObject> MenuBridge::RemoveAdPanel() { return {}; }
+engine::Ref<engine::GameObject> MenuBridge::EventSystem() { return {}; }
+engine::Ref<engine::GameObject> MenuBridge::ProfilePanel() { return {}; }
+engine::Ref<engine::GameObject> MenuBridge::FirstPanel() { return {}; }
