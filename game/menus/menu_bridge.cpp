@@ -1,4 +1,4 @@
-// The menu links, until the main menu and the shared sounds join the scene.
+// The bridge to the main menu and the shared sounds, until both join the scene.
 #include "game/menus/menu_bridge.h"
 
 void MenuBridge::PlayClickSound() {}
