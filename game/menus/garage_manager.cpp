@@ -9,7 +9,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/menu_bridge.h"
 #include "game/menus/menu_prefs.h"
-#include "game/menus/menu_toast.h"
+#include "engine/ui/toast.h"
 
 engine::Ref<GarageManager> GarageManager::instance;
 
@@ -110,7 +110,7 @@ void GarageManager::BuyCar() {
     }
     const int price = _prices[_currentCar];
     if (engine::Prefs().readInt(PrefKeys::CoinsData, 0) < price) {
-        MenuToast::Show("Do not have enough coins.");
+        engine::Toast::Show("Do not have enough coins.");
         Play(_notEnoughCoinsSound);
         return;
     }
@@ -124,7 +124,7 @@ void GarageManager::BuyCar() {
 }
 
 void GarageManager::ShowPurchased() {
-    MenuToast::Show("Successfully Purchased!");
+    engine::Toast::Show("Successfully Purchased!");
     Play(_notEnoughCoinsSound);  // the same sound as the low-coin toast
 }
 

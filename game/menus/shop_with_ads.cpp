@@ -10,7 +10,7 @@
 #include "game/ads/placement/ads_wrapper.h"
 #include "game/core/pref_keys.h"
 #include "game/menus/menu_bridge.h"
-#include "game/menus/menu_toast.h"
+#include "engine/ui/toast.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void ShopWithAds::Unlock(int index) {
         SetShown(MenuBridge::RemoveAdButton(), false);
     }
     SetShown(buttonCounters[index].PanelRoot, false);
-    MenuToast::Show("Successfully Rewarded!");
+    engine::Toast::Show("Successfully Rewarded!");
     MenuBridge::PlayRewardSuccessSound();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/toast.h"
 #include "game/menus/truck_catalog.h"
 #include "tests/game/ads/placement/placement_fixture.h"
 #include "tests/support/engine_fixture.h"
@@ -187,14 +188,11 @@ TEST_F(GarageTest, BuyingChargesOnlyWhenTheBalanceCoversThePriceAndNeverTwice) {
         ui.garage->_currentCar = 1;
         ui.garage->CheckLockUnlockCar();
         ui.confetti[1]->SetActive(false);
-        log.clear();
+        engine::Toast::Hide();
         ui.garage->BuyCar();
         EXPECT_EQ(Coins(), c.coinsAfter);
         EXPECT_EQ(GarageManager::IsOwned(1), c.ownedAfter);
-        EXPECT_EQ(log.count("Toast: "), c.toast ? 1 : 0);
-        if (c.toast) {
-            EXPECT_TRUE(log.contains(std::string("Toast: ") + c.toast));
-        }
+        EXPECT_EQ(engine::Toast::currentText(), c.toast ? c.toast : "");
         const bool bought = c.ownedAfter && !c.ownedBefore;
         EXPECT_EQ(ui.confetti[1]->activeSelf(), bought);
         EXPECT_EQ(ui.garage->_carUnlockSound->isPlaying(), bought);
@@ -357,11 +355,10 @@ TEST_F(GarageTryIt, AWatchedAdOwnsTheTruckWithoutTakingCoins) {
     ui.garage->NextCar();
     ui.tryIt->onClick.Invoke();
     ui.garage->PreviousCar();  // the player cannot browse under the ad; the pressed truck counts anyway
-    eng.RunFor(15);
-    EXPECT_TRUE(GarageManager::IsOwned(2));
+    ASSERT_TRUE(StepUntil([] { return GarageManager::IsOwned(2); }, 15));
+    EXPECT_EQ(engine::Toast::currentText(), "Successfully Purchased!");
     EXPECT_FALSE(GarageManager::IsOwned(1));
     EXPECT_EQ(engine::Prefs().readInt("CoinsData"), 10);
-    EXPECT_TRUE(log.contains("Toast: Successfully Purchased!"));
 }
 
 TEST_F(GarageTryIt, AnAdThatCannotStartOwnsNothing) {

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/toast.h"
 #include "tests/game/ads/placement/placement_fixture.h"
 #include "tests/support/engine_fixture.h"
 
@@ -88,11 +89,12 @@ TEST_F(ShopTest, AThreeAdItemCountsUpFromZeroAndUnlocksAtTheThirdAd) {
     EXPECT_TRUE(ShopWithAds::IsRewardGrantedStatic("RemoveAd"));
     EXPECT_EQ(Prefs().readInt("AdsRemovedInit"), 1);
     EXPECT_FALSE(ui.panels[0]->activeSelf());
-    EXPECT_EQ(log.count("Toast: Successfully Rewarded!"), 1);
+    EXPECT_EQ(engine::Toast::currentText(), "Successfully Rewarded!");
     // More rewards for it change nothing.
+    engine::Toast::Hide();
     ui.shop->OnButtonClick(0);
     EXPECT_EQ(Prefs().readInt("RemoveAd", -1), 0);
-    EXPECT_EQ(log.count("Toast: Successfully Rewarded!"), 1);
+    EXPECT_FALSE(engine::Toast::isShowing());
 }
 
 TEST_F(ShopTest, APermanentItemShowsOnlyItsFirstChildOnceUnlockedAndItsPanelIsGoneAtTheNextStart) {
@@ -142,9 +144,11 @@ TEST_F(ShopTest, AConsumableWhoseCountdownTheLastSceneCutOffCountsDownAgainAtSta
 
 TEST_F(ShopTest, AFreeItemUnlocksOnEveryClickWithoutAnAd) {
     Open();
-    ui.shop->OnButtonClick(3);
-    ui.shop->OnButtonClick(3);
-    EXPECT_EQ(log.count("Toast: Successfully Rewarded!"), 2);
+    for (int click = 0; click < 2; ++click) {
+        engine::Toast::Hide();
+        ui.shop->OnButtonClick(3);
+        EXPECT_EQ(engine::Toast::currentText(), "Successfully Rewarded!") << click;
+    }
     EXPECT_TRUE(ui.item(3).WatchAdBtn->interactable);
 }
 
