@@ -39,7 +39,15 @@ void Slider::SetValue(float v) {
 }
 
 void InputField::Type(const std::string& typed) {
-    text = characterLimit > 0 && int(typed.size()) > characterLimit ? typed.substr(0, characterLimit) : typed;
+    if (characterLimit > 0 && int(typed.size()) > characterLimit) {
+        // Cut before a UTF-8 character that would not fit whole: its continuation bytes
+        // (10xxxxxx) go with the byte that leads them, so a name never ends in half a letter.
+        size_t cut = size_t(characterLimit);
+        while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80) --cut;
+        text = typed.substr(0, cut);
+    } else {
+        text = typed;
+    }
     onValueChanged.Emit(text);
 }
 

@@ -40,6 +40,21 @@ TEST_F(UiElements, AnInputFieldIsHeardWithTheTextCutToItsLimit) {
     EXPECT_EQ(field.text, "Jo");
 }
 
+TEST_F(UiElements, AnInputFieldCutsBeforeACharacterThatDoesNotFitWhole) {
+    auto& field = GameObject::Create("Name").AddComponent<InputField>();
+    const std::pair<const char*, const char*> cases[] = {
+        {"caf\xc3\xa9s", "caf"},              // é would need bytes 4 and 5 of a limit of 4
+        {"ab\xc3\xa9", "ab\xc3\xa9"},        // it fits exactly
+        {"\xe8\xbe\xb2\xe5\xa0\xb4", "\xe8\xbe\xb2"},  // two three-byte letters, limit 4
+        {"\xf0\x9f\x9a\x9c!", "\xf0\x9f\x9a\x9c"},     // a four-byte tractor fills it
+    };
+    field.characterLimit = 4;
+    for (auto [typed, kept] : cases) {
+        field.Type(typed);
+        EXPECT_EQ(field.text, kept) << typed;
+    }
+}
+
 TEST_F(UiElements, AToggleIsHeardOnlyWhenItFlips) {
     auto& toggle = GameObject::Create("Music").AddComponent<Toggle>();
     std::vector<bool> heard;
