@@ -13,3 +13,5 @@ engine::Ref<engine::GameObject> MenuBridge::RemoveAdPanel() { return {}; }
 engine::Ref<engine::GameObject> MenuBridge::EventSystem() { return {}; }
 engine::Ref<engine::GameObject> MenuBridge::ProfilePanel() { return {}; }
 engine::Ref<engine::GameObject> MenuBridge::FirstPanel() { return {}; }
+void MenuBridge::StartRemoveAdOffer() {}
+void MenuBridge::SetShowProfilePanel(std::function<void()>) {}

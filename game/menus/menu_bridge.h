@@ -1,6 +1,8 @@
 // What the garage, profile, shop and daily reward reach of the main menu and its shared sounds, in one place.
 #pragma once
 
+#include <functional>
+
 #include "engine/game_object.h"
 #include "engine/ref.h"
 
@@ -27,4 +29,9 @@ struct MenuBridge {
     static engine::Ref<engine::GameObject> EventSystem();     // _eventSystem
     static engine::Ref<engine::GameObject> ProfilePanel();    // the panel of _profilePanelData
     static engine::Ref<engine::GameObject> FirstPanel();      // the first of _allPanels
+    // The remove-ads offer: 3 s of game time, then the panel unless "RemoveAd" is granted.
+    static void StartRemoveAdOffer();
+
+    // How the main menu shows the profile page; the profile sets it when created.
+    static void SetShowProfilePanel(std::function<void()> show);
 };
