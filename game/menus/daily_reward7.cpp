@@ -7,8 +7,9 @@
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
-#include "game/ads/placement/ads_wrapper.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/menu_ads.h"
+#include "game/menus/menu_bridge.h"
 #include "game/menus/menu_prefs.h"
 
 namespace {
@@ -130,6 +131,8 @@ void DailyReward7::OnGetRewardButton(int claimed) {
 
     ShowRewardMessage(claimed);
     AddToStoredInt(coinPref, rewardButtons[claimed].reward);
+    // With the menu's balance as the coin key, every coin text shows the gift at once.
+    MenuBridge::UpdateCoins();
     lastRewarded = static_cast<uint64_t>(now());
     engine::Prefs().writeString(PrefKeys::LastRewarded, std::to_string(lastRewarded));
     engine::Prefs().writeInt(ClaimKeys()[claimed], 1);
@@ -170,10 +173,8 @@ engine::Routine DailyReward7::HideLater(engine::Ref<engine::GameObject> object, 
 }
 
 void DailyReward7::OnRewardAdButton() {
-    auto wrapper = Tolvek::Advertisement::AdsWrapper::GetInstance();
-    if (!wrapper) return;
     const engine::Ref<DailyReward7> self(this);
-    wrapper->ShowRewardedAds(
+    MenuAds::Get().ShowRewardedAds(
         [self] {
             if (!self) return;
             // The bare "ClaimDay" offset is written by nothing, so this is "Day"; a damaged offset

@@ -5,8 +5,8 @@
 #include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/process_state.h"
-#include "game/ads/placement/ads_wrapper.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/menu_ads.h"
 #include "game/menus/menu_bridge.h"
 #include "game/menus/menu_prefs.h"
 #include "engine/ui/toast.h"
@@ -32,8 +32,19 @@ void Play(const engine::Ref<engine::AudioSource>& sound) {
 bool GarageManager::IsOwned(int truck) { return engine::Prefs().readInt(CarKey(truck), 0) == 1; }
 
 void GarageManager::Awake() {
-    if (!instance) instance = engine::Ref<GarageManager>(this);
+    if (!instance) {
+        instance = engine::Ref<GarageManager>(this);
+        const engine::Ref<GarageManager> self(this);
+        MenuBridge::SetChangeGarageStatus([self](bool inGarage) {
+            if (self) self->ChangeGarageStatus(inGarage);
+        });
+        ownsLink_ = true;
+    }
     SetShown(_gerage, true);
+}
+
+void GarageManager::OnDestroy() {
+    if (ownsLink_) MenuBridge::SetChangeGarageStatus({});
 }
 
 void GarageManager::Start() {
@@ -130,12 +141,10 @@ void GarageManager::ShowPurchased() {
 
 void GarageManager::OnTryOnceButton() {
     MenuBridge::PlayClickSound();
-    auto wrapper = Tolvek::Advertisement::AdsWrapper::GetInstance();
-    if (!wrapper) return;
     const engine::Ref<GarageManager> self(this);
     // The truck whose button was pressed, whatever is on show when the ad ends.
     const int truck = _currentCar;
-    wrapper->ShowRewardedAds(
+    MenuAds::Get().ShowRewardedAds(
         [self, truck] {
             engine::Prefs().writeInt(CarKey(truck), 1);
             if (!self) return;

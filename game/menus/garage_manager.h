@@ -83,6 +83,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void EaseSpecificationBars();
@@ -91,4 +92,5 @@ private:
     void RegisterOperations();
 
     bool tryItAttached_ = false;  // derived: the try-it click is attached once
+    bool ownsLink_ = false;       // derived: the main menu reaches this garage through MenuLinks
 };

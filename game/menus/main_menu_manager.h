@@ -49,6 +49,9 @@ public:
     // --- Exit panel (rating stars and thanks). ---
     std::vector<engine::Ref<engine::GameObject>> _rateUsExit;  // five stars; first child: the lit image
     engine::Ref<engine::GameObject> _thanks;
+    // The app's store page, opened by four or five stars (the menu settings' "storePageUrl").
+    std::string _storePageUrl;
+    static constexpr double kExitAfterRating = 0.5;  // game seconds from a rating to closing the panel
 
     // --- Message panels for a rewarded ad that cannot start (the level selection uses them too). ---
     engine::Ref<engine::GameObject> _noInternetPanel;
@@ -116,6 +119,8 @@ private:
     void SetInput(bool on);
     void OpenMode(engine::GameObject* modePanel);
     void RegisterOperations();
+    void RegisterExitOperations();  // main_menu_exit.cpp
+    static engine::Routine ExitAfterRatingRoutine(engine::Ref<MainMenuManager> self);
 
     static engine::Routine RemoveAdOfferRoutine(engine::Ref<MainMenuManager> self);
     // The interstitial transitions; each runs at once up to its first wait.

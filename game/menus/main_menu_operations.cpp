@@ -55,4 +55,5 @@ void MainMenuManager::RegisterOperations() {
     };
     withUrl("MoreGames", &MainMenuManager::MoreGames);
     withUrl("OpenLink", &MainMenuManager::OpenLink);
+    RegisterExitOperations();
 }

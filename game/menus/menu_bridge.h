@@ -32,6 +32,8 @@ struct MenuBridge {
     // The remove-ads offer: 3 s of game time, then the panel unless "RemoveAd" is granted.
     static void StartRemoveAdOffer();
 
-    // How the main menu shows the profile page; the profile sets it when created.
+    // How the main menu shows the profile page and opens or leaves the garage view; the profile
+    // and the garage set them when created and clear them when they go.
     static void SetShowProfilePanel(std::function<void()> show);
+    static void SetChangeGarageStatus(std::function<void(bool)> change);
 };

@@ -8,8 +8,8 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/process_state.h"
 #include "engine/ui/toast.h"
-#include "game/ads/placement/ads_wrapper.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/menu_ads.h"
 #include "game/menus/menu_bridge.h"
 #include "game/menus/menu_prefs.h"
 
@@ -32,15 +32,17 @@ engine::GameObject* Child(engine::GameObject& object, int index) {
 }  // namespace
 
 void PlayerProfileManager::Awake() {
-    if (!Instance) Instance = engine::Ref<PlayerProfileManager>(this);
+    if (Instance) return;
+    Instance = engine::Ref<PlayerProfileManager>(this);
     const engine::Ref<PlayerProfileManager> self(this);
     MenuBridge::SetShowProfilePanel([self] {
         if (self) SetShown(self->_ProfilePanel, true);
     });
+    ownsLink_ = true;
 }
 
 void PlayerProfileManager::OnDestroy() {
-    if (Instance.get() == this) MenuBridge::SetShowProfilePanel({});
+    if (ownsLink_) MenuBridge::SetShowProfilePanel({});
 }
 
 void PlayerProfileManager::Start() {
@@ -222,9 +224,8 @@ engine::Routine PlayerProfileManager::GoToPanel(engine::Ref<PlayerProfileManager
     SetShown(p, true);
     SetShown(MenuBridge::EventSystem(), true);
 
-    auto wrapper = Tolvek::Advertisement::AdsWrapper::GetInstance();
-    if (wrapper && wrapper->CanShowInterstitialLoading()) {
-        wrapper->ShowInterstitialWithFillerLoading();
+    if (MenuAds::Get().CanShowInterstitialLoading()) {
+        MenuAds::Get().ShowInterstitialWithFillerLoading();
         co_await engine::Wait::Realtime(kInterstitialWait);
     }
     SetShown(p, true);

@@ -75,4 +75,5 @@ private:
     void RegisterOperations();
 
     engine::Ref<engine::GameObject> pulsing_;  // the avatar picture avatarTween scales
+    bool ownsLink_ = false;  // derived: the main menu shows the profile page through MenuLinks
 };

@@ -7,8 +7,8 @@
 #include "engine/log.h"
 #include "engine/operations.h"
 #include "engine/prefs/pref_store.h"
-#include "game/ads/placement/ads_wrapper.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/menu_ads.h"
 #include "game/menus/menu_bridge.h"
 #include "engine/ui/toast.h"
 
@@ -88,14 +88,13 @@ void ShopWithAds::OnClick_ShowAd(int index) {
     // An ad for an item that is not there would be watched for nothing.
     if (!ValidIndex(index, "OnClick_ShowAd")) return;
     pendingRewardIndex = index;
-    auto wrapper = Tolvek::Advertisement::AdsWrapper::GetInstance();
-    if (!wrapper) return;
     const engine::Ref<ShopWithAds> self(this);
-    wrapper->ShowRewardedAds(
+    // Reachability was asked above; an ad that is not available does nothing.
+    MenuAds::Get().ShowRewardedAds(
         [self] {
             if (self) self->GiveReward();
         },
-        {});
+        {}, {});
 }
 
 void ShopWithAds::GiveReward() {
