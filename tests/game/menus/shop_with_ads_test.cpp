@@ -118,6 +118,9 @@ TEST_F(ShopTest, AConsumableCountsDownFiveSecondsAfterUnlockingThenCostsItsFullC
     ui.shop->OnButtonClick(2);
     ui.shop->OnButtonClick(2);
     ASSERT_TRUE(ShopWithAds::IsRewardGrantedStatic("CoinPack"));
+    // Unlocked, it shows every ad watched and takes no more until it resets.
+    EXPECT_EQ(ui.counter(2), "2/2");
+    EXPECT_FALSE(ui.item(2).WatchAdBtn->interactable);
     auto& delay = *ui.item(2).DelayTxt;
     std::vector<std::string> seen;
     for (int frame = 0; frame < 6 * 60 && delay.gameObject().activeSelf(); ++frame) {
