@@ -17,13 +17,7 @@
 
 // The id a slot uses: the format's test id in test mode, else the unit's Android id without the
 // white space around it.
-inline std::string ResolveAdUnitId(bool testMode, const std::string& android, const char* testId) {
-    if (testMode) return testId;
-    const auto first = android.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = android.find_last_not_of(" \t\r\n");
-    return android.substr(first, last - first + 1);
-}
+std::string ResolveAdUnitId(bool testMode, const std::string& android, const char* testId);
 
 // One resolved id per slot. There may be more slots than units (a single AdMob app-open unit
 // holds two ads): the extra slots take the last unit's id.
@@ -91,16 +85,8 @@ public:
     bool CanShow(int index) const { return Holds(index) && ads_[size_t(index)]->CanShowAd(); }
 
     // Destroys and empties the slot's ad; false when it held none.
-    bool Destroy(int index) {
-        if (!Holds(index)) return false;
-        auto& ad = ads_[size_t(index)];
-        ad->Destroy();
-        ad.reset();
-        return true;
-    }
-    void DestroyAll() {
-        for (size_t i = 0; i < ads_.size(); ++i) Destroy(int(i));
-    }
+    bool Destroy(int index);
+    void DestroyAll();
 
     // Requests an ad for the slot with an empty request, unless its loading flag is set (then
     // nothing happens and the answer is false). `destroyHeld` drops the ad the slot holds first.
@@ -108,84 +94,30 @@ public:
     // ad is ignored, a different one replaces the held one) and gets a fresh outcome, then
     // `steps.loaded` runs; a failure clears the flag, then `steps.failed` runs. An answer that
     // finds the owner gone, or the slots set up again since, destroys its ad and does nothing.
-    bool Load(int index, bool destroyHeld, LoadSteps steps) {
-        const size_t i = size_t(index);
-        if (loading_[i]) return false;
-        loading_[i] = true;
-        if (destroyHeld) Destroy(index);
-        // The owner's life guards `slots`: these arrays are the owner's members.
-        Ad::Load(ids_[i], sdk::gma::AdRequest{},
-                 [life = life_, slots = this, generation = generation_, index, steps = std::move(steps)](
-                     std::shared_ptr<Ad> ad, std::optional<sdk::gma::LoadAdError> error) {
-            if (!life->alive || slots->generation_ != generation || !slots->Valid(index)) {
-                if (ad) ad->Destroy();  // nobody is left to show it
-                return;
-            }
-            slots->Answered(index, std::move(ad), error ? &*error : nullptr, steps);
-        });
-        return true;
-    }
+    bool Load(int index, bool destroyHeld, LoadSteps steps);
 
     // The outcome the held ad's handlers share.
     const std::shared_ptr<ShowOutcome>& outcome(int index) const { return outcomes_[size_t(index)]; }
 
     // Shows the held ad (the caller checked CanShow). The callbacks go into its outcome; a
     // rewarded format pays `reward` at most once, and only while the owner is alive.
-    void Show(int index, AdCallback reward = {}, AdCallback failed = {}) {
-        const std::shared_ptr<ShowOutcome>& shown = outcomes_[size_t(index)];
-        shown->reward = std::move(reward);
-        shown->failed = std::move(failed);
-        const std::shared_ptr<Ad>& ad = ads_[size_t(index)];
-        if constexpr (requires { ad->Show(std::function<void(sdk::gma::Reward)>{}); }) {
-            ad->Show([life = life_, shown](sdk::gma::Reward) {
-                if (!life->alive || shown->rewarded) return;
-                shown->rewarded = true;
-                Invoke(shown->reward);
-            });
-        } else {
-            ad->Show();
-        }
-    }
+    void Show(int index, AdCallback reward = {}, AdCallback failed = {});
 
     // The first report that the shown ad ended (closed or failed to show) clears the slot's
     // loading flag and answers true; a repeated one answers false.
-    bool End(int index, const std::shared_ptr<ShowOutcome>& shown) {
-        if (shown->ended) return false;
-        shown->ended = true;
-        loading_[size_t(index)] = false;
-        return true;
-    }
+    bool End(int index, const std::shared_ptr<ShowOutcome>& shown);
 
     // Empties the slot and hands over the ad it held (none when empty), to be retired.
-    std::shared_ptr<Ad> Take(int index) {
-        if (!Valid(index)) return nullptr;
-        return std::exchange(ads_[size_t(index)], nullptr);
-    }
+    std::shared_ptr<Ad> Take(int index);
 
     // A held ad that can no longer be shown (used up by a show whose close never came) would
     // keep the loading flag set for the rest of the run: it is destroyed and the flag cleared.
-    void DropUnshowable(int index) {
-        if (!Holds(index) || ads_[size_t(index)]->CanShowAd()) return;
-        Destroy(index);
-        loading_[size_t(index)] = false;
-    }
+    void DropUnshowable(int index);
 
 private:
     bool Valid(int index) const { return index >= 0 && size_t(index) < ads_.size(); }
 
-    void Answered(int index, std::shared_ptr<Ad> ad, const sdk::gma::LoadAdError* error, const LoadSteps& steps) {
-        const size_t i = size_t(index);
-        if (ad) {
-            if (ads_[i] == ad) return;  // the same answer delivered twice
-            if (ads_[i]) ads_[i]->Destroy();
-            ads_[i] = ad;
-            outcomes_[i] = std::make_shared<ShowOutcome>();
-            if (steps.loaded) steps.loaded(index, ad);
-            return;
-        }
-        loading_[i] = false;
-        if (steps.failed) steps.failed(index, error);
-    }
+    void Answered(int index, std::shared_ptr<Ad> ad, const sdk::gma::LoadAdError* error, const LoadSteps& steps);
 
     std::shared_ptr<engine::Life> life_;
     std::vector<std::string>& ids_;
@@ -194,6 +126,12 @@ private:
     std::vector<std::shared_ptr<ShowOutcome>> outcomes_;
     uint64_t generation_ = 0;  // counts set-ups; a load answer from an earlier one is dropped
 };
+
+// The steps are compiled once, for the four formats, in ad_slots.cpp.
+extern template class HeldAdSlots<sdk::gma::InterstitialAd>;
+extern template class HeldAdSlots<sdk::gma::RewardedAd>;
+extern template class HeldAdSlots<sdk::gma::RewardedInterstitialAd>;
+extern template class HeldAdSlots<sdk::gma::AppOpenAd>;
 
 // The slots of one MAX full-screen format (interstitial, rewarded, app open). MAX keeps the loaded
 // ads itself and answers by unit id: a slot is its id and the flags the SDK callbacks keep, which
