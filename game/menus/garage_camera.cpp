@@ -1,4 +1,4 @@
-// The garage's per-frame work: the specification bars easing toward the truck on show, and the menu camera's glide and tour.
+// The garage's per-frame work: its specification bars easing toward the truck on show, and the menu camera's glide and tour.
 #include <algorithm>
 
 #include "engine/math.h"

@@ -1,4 +1,4 @@
-// The truck garage of the main menu: browsing, buying and trying trucks, the specification bars and the menu camera's tour.
+// The truck garage of the main menu: browsing, buying and trying trucks, its specification bars and the menu camera's tour.
 #pragma once
 
 #include <string>

@@ -19,9 +19,9 @@ class Rigidbody;
 
 namespace packages {
 
-// Setup(spec) gives the truck's object what it drives on: a Rigidbody of the spec's mass and drag,
-// a box collider for the body, a RaycastVehicle with the spec's wheels and one child object per
-// wheel ("Wheel0", "Wheel1", ... in the spec's order) whose local transform shows the wheel's
+// Setup(spec) gives the truck's object what it drives on: a Rigidbody of the truck spec's mass and drag,
+// a box collider for the body, a RaycastVehicle with the truck spec's wheels and one child object per
+// wheel ("Wheel0", "Wheel1", ... in the truck spec's order) whose local transform shows the wheel's
 // suspension, steering and spin for the renderer.
 //
 // Each physics step the controller reads its input (from `controls` when set, else the last
