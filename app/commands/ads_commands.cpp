@@ -114,18 +114,18 @@ std::string Player(const Words& w) {
 
 std::string Fault(const Words& w) {
     if (w.size() < 2) return "ads fault: expected reward-after-close, no-reward, double-callback, lose-close-on-leave or refuse-after-background";
-    bool gma::Faults::*gmaField = nullptr;
-    bool max::Faults::*maxField = nullptr;
-    if (w[1] == "reward-after-close") gmaField = &gma::Faults::rewardAfterClose, maxField = &max::Faults::rewardAfterClose;
-    else if (w[1] == "no-reward") gmaField = &gma::Faults::noReward, maxField = &max::Faults::noReward;
-    else if (w[1] == "double-callback") gmaField = &gma::Faults::doubleCallback, maxField = &max::Faults::doubleCallback;
-    else if (w[1] == "lose-close-on-leave") gmaField = &gma::Faults::loseCloseOnLeave, maxField = &max::Faults::loseCloseOnLeave;
-    else if (w[1] == "refuse-after-background") gmaField = &gma::Faults::refuseAfterBackground, maxField = &max::Faults::refuseAfterBackground;
+    // Both networks share one fault set, so one member names the fault on each.
+    bool sdk::common::AdFaults::*field = nullptr;
+    if (w[1] == "reward-after-close") field = &sdk::common::AdFaults::rewardAfterClose;
+    else if (w[1] == "no-reward") field = &sdk::common::AdFaults::noReward;
+    else if (w[1] == "double-callback") field = &sdk::common::AdFaults::doubleCallback;
+    else if (w[1] == "lose-close-on-leave") field = &sdk::common::AdFaults::loseCloseOnLeave;
+    else if (w[1] == "refuse-after-background") field = &sdk::common::AdFaults::refuseAfterBackground;
     else return "ads fault: " + Quoted(w[1]) + " is not a known fault";
     bool on = false;
     if (auto e = OnOff(w, 2, "ads fault " + w[1], on); !e.empty()) return e;
-    gma::Simulation::settings.faults.*gmaField = on;
-    max::Simulation::settings.faults.*maxField = on;
+    gma::Simulation::settings.faults.*field = on;
+    max::Simulation::settings.faults.*field = on;
     return "";
 }
 

@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/content/content_reader.h"
 #include "engine/process_state.h"
+#include "sdk/common/ad_faults.h"
 #include "sdk/common/simulation_defaults.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
@@ -87,13 +88,7 @@ void parseAdmob(const engine::ContentObject& a, SimulationSettings& s) {
         reward->OptionalNumber("amount", s.reward.amount, {.min = 0, .max = 1e9});
     }
     a.OptionalChoice("player", s.player, kPlayers);
-    if (auto faults = a.OptionalObject("faults")) {
-        faults->OptionalBool("rewardAfterClose", s.faults.rewardAfterClose);
-        faults->OptionalBool("noReward", s.faults.noReward);
-        faults->OptionalBool("doubleCallback", s.faults.doubleCallback);
-        faults->OptionalBool("loseCloseOnLeave", s.faults.loseCloseOnLeave);
-        faults->OptionalBool("refuseAfterBackground", s.faults.refuseAfterBackground);
-    }
+    if (auto faults = a.OptionalObject("faults")) common::ReadAdFaults(*faults, s.faults);
     if (auto adapters = a.OptionalArray("adapters")) {
         s.adapters.clear();
         for (const auto& entry : *adapters) {

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "sdk/common/ad_faults.h"
+
 #include "sdk/gma/ad_types.h"
 #include "sdk/gma/mobile_ads.h"
 #include "sdk/gma/ump.h"
@@ -29,15 +31,8 @@ enum class PlayerBehaviour {
                  // and closes the ad (no reward)
 };
 
-// Known faults of the real SDKs on devices, switched on one by one.
-struct Faults {
-    bool rewardAfterClose = false;       // the reward callback comes one frame after closed
-    bool noReward = false;               // a fully watched rewarded ad never pays
-    bool doubleCallback = false;         // load callbacks, closed and reward are delivered twice
-    bool loseCloseOnLeave = false;       // an ad the player left the app from never raises closed
-    bool refuseAfterBackground = false;  // after a trip to the background every load fails until
-                                         // the app is back and refuseLoadsAfterForeground more loads
-};
+// Known faults of the real SDK on devices, switched on one by one.
+using Faults = common::AdFaults;
 
 // The consent service's answer.
 enum class ConsentAnswer {

@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/content/content_reader.h"
 #include "engine/process_state.h"
+#include "sdk/common/ad_faults.h"
 #include "sdk/common/simulation_defaults.h"
 #include "engine/dispatcher.h"
 #include "engine/log.h"
@@ -61,13 +62,7 @@ void parseMax(const engine::ContentObject& m, SimulationSettings& s) {
         reward->OptionalInt("amount", s.reward.amount, {.min = 0, .max = 1000000000});
     }
     m.OptionalChoice("player", s.player, kPlayers);
-    if (auto faults = m.OptionalObject("faults")) {
-        faults->OptionalBool("rewardAfterClose", s.faults.rewardAfterClose);
-        faults->OptionalBool("noReward", s.faults.noReward);
-        faults->OptionalBool("doubleCallback", s.faults.doubleCallback);
-        faults->OptionalBool("loseCloseOnLeave", s.faults.loseCloseOnLeave);
-        faults->OptionalBool("refuseAfterBackground", s.faults.refuseAfterBackground);
-    }
+    if (auto faults = m.OptionalObject("faults")) common::ReadAdFaults(*faults, s.faults);
 }
 
 void clearCallbacks() {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "sdk/common/ad_faults.h"
+
 #include "sdk/max/max_sdk.h"
 
 namespace sdk::max {
@@ -25,14 +27,7 @@ enum class PlayerBehaviour {
 };
 
 // Known faults of the real SDK on devices, switched on one by one.
-struct Faults {
-    bool rewardAfterClose = false;       // the reward event comes one frame after hidden
-    bool noReward = false;               // a fully watched rewarded ad never pays
-    bool doubleCallback = false;         // loaded, hidden and reward events are raised twice
-    bool loseCloseOnLeave = false;       // an ad the player left the app from never raises hidden
-    bool refuseAfterBackground = false;  // after a trip to the background every load fails until
-                                         // the app is back and refuseLoadsAfterForeground more loads
-};
+using Faults = common::AdFaults;
 
 // Everything that steers the service. Defaults come from sim/ads.json ("max" section).
 struct SimulationSettings {
