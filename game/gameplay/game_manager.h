@@ -182,5 +182,15 @@ public:
     void ClaimSingleReward();
 
     // ---- Play-script and scene binding (game_manager_operations.cpp) ----
+    // Publishes every operation the scene binds ("GameManager.CompleteLevel", ...) for `call`.
     void RegisterOperations();
+
+private:
+    // Each companion file publishes its own operations; RegisterOperations calls them all.
+    void registerStartOperations();
+    void registerCutsceneOperations();
+    void registerGoodsOperations();
+    void registerOfferOperations();
+    void registerWeatherOperations();
+    void registerLevelEndOperations();
 };
