@@ -2,10 +2,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/demo.h"
 #include "app/desktop/desktop_front_end.h"
 #include "app/options.h"
 #include "app/script_driver.h"
-#include "app/ui_snapshot.h"
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -19,48 +19,11 @@
 
 namespace {
 
-constexpr double kDemoSeconds = 20.0;  // game seconds: the gate, the splash and a look at the menu
-
 // Developer operations for play scripts.
 void registerEngineOperations() {
     engine::Operations::RegisterStatic("SceneManager.LoadScene", 1, [](const engine::OperationArgs& args) {
         if (!engine::SceneManager::LoadScene(args[0])) throw std::invalid_argument("no scene \"" + args[0] + "\" in the build list");
     });
-}
-
-// The screen with its numbers blanked, so a running percentage does not count as a new screen.
-std::string shape(std::string screen) {
-    for (char& c : screen)
-        if (c >= '0' && c <= '9') c = '#';
-    return screen;
-}
-
-// The demo's player accepts the cookie-consent question the moment it shows, as most players do.
-void answerConsent(std::string& screenBefore) {
-    engine::GameObject* yes = engine::GameObject::Find("YesButton");
-    auto* button = yes ? yes->GetComponent<engine::Button>() : nullptr;
-    if (!button || !button->isActiveAndEnabled()) return;
-    std::printf("%7.2fs %s\n          (the player taps Yes)\n", engine::Time::realtimeSinceStartup, DescribeScreen().c_str());
-    button->Click();
-    screenBefore.clear();
-}
-
-// Prints the screen whenever what the player sees changes (a running number at most once a second).
-void playDemo(engine::Engine& eng) {
-    std::string last;
-    double lastPrinted = -1.0;
-    double end = engine::Time::realtimeSinceStartup + kDemoSeconds;
-    while (engine::Time::realtimeSinceStartup < end && !eng.quitRequested()) {
-        eng.Step();
-        answerConsent(last);
-        std::string screen = DescribeScreen();
-        bool onlyNumbers = shape(screen) == shape(last);
-        if (screen != last && (!onlyNumbers || engine::Time::realtimeSinceStartup - lastPrinted >= 1.0)) {
-            lastPrinted = engine::Time::realtimeSinceStartup;
-            std::printf("%7.2fs %s\n", engine::Time::realtimeSinceStartup, screen.c_str());
-            last = screen;
-        }
-    }
 }
 
 // The desktop game: real time, the window's clicks, until the player closes it.
@@ -143,7 +106,7 @@ int main(int argc, char** argv) {
     } else {
         std::printf("Mudroad demo: what the player sees, frame by frame as it changes (data folder %s)\n",
                     dataDir.c_str());
-        playDemo(eng);
+        code = PlayDemo(eng, stdout);
     }
     return code;
 }

@@ -1,0 +1,43 @@
+// The headless demo: plays the game on the virtual clock and prints what the player sees.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+// One demo run: steps the engine, prints the screen whenever it changes, and lets a part of the
+// demo act as the player (tap a button, wait for a screen). Parts of the road are functions over
+// it, so the menu road and the level run can each grow on their own.
+class DemoSession {
+public:
+    DemoSession(engine::Engine& eng, std::FILE* out, double seconds);
+
+    // One frame: step, answer the consent question if it shows, print a changed screen.
+    void Step();
+    // Steps until `done` holds or the demo's time runs out; false when it ran out (or the game quit).
+    bool StepUntil(const std::function<bool()>& done, double atMostSeconds);
+    // Steps for a while whatever happens.
+    void Wait(double seconds);
+    // Taps the active, interactable button of that name and says so; false when there is none.
+    bool Tap(const std::string& button);
+    // A line of narration between screens ("(the player ...)").
+    void Say(const std::string& what);
+    bool TimeLeft() const;
+    engine::Engine& engine() { return eng_; }
+
+private:
+    void answerConsent();
+
+    engine::Engine& eng_;
+    std::FILE* out_;
+    double end_;
+    std::string last_;
+    double lastPrinted_ = -1.0;
+};
+
+// The whole demo: start-up to the main menu. Returns the process exit code.
+int PlayDemo(engine::Engine& eng, std::FILE* out);
