@@ -8,7 +8,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/menu_ads.h"
 #include "engine/ui/button_shine.h"
-#include "game/menus/menu_effects.h"
+#include "game/core/ping_pong_pulse.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void WeatherManager::DrawButtons() {
         if (!button) continue;
         engine::GameObject& object = button->gameObject();
         const bool unlocked = prefs.readInt(WeatherKey(int(k) + 1), 0) == 1;
-        auto* pulse = object.GetComponent<MarkerPulse>();
+        auto* pulse = object.GetComponent<PingPongPulse>();
         auto* shine = object.GetComponent<engine::ButtonShine>();
         if (unlocked) {
             if (pulse) pulse->PingPongTween();

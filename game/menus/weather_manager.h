@@ -16,7 +16,7 @@ public:
     static inline engine::Ref<WeatherManager> Instance;  // the first one created
 
     // Button k is weather k + 1; its first child is the lock badge; it carries an engine::ButtonShine
-    // and a MarkerPulse.
+    // and a PingPongPulse.
     std::vector<engine::Ref<engine::Button>> _weathers;
     engine::Ref<engine::GameObject> _noInternetPanel;
     engine::Ref<engine::GameObject> _noAdPanel;

@@ -5,7 +5,8 @@
 #include "engine/operations.h"
 #include "game/menus/main_menu_manager.h"
 #include "engine/ui/button_shine.h"
-#include "game/menus/menu_effects.h"
+#include "engine/tween/tween.h"
+#include "game/core/ping_pong_pulse.h"
 #include "tests/game/menus/menu_fixture.h"
 
 namespace {
@@ -59,7 +60,7 @@ protected:
             row.buttons.emplace_back(&button);
             row.played.emplace_back(&Object("Played", &button.gameObject()));
             auto& current = Object("Current", &button.gameObject());
-            current.AddComponent<MarkerPulse>();
+            current.AddComponent<PingPongPulse>();
             row.current.emplace_back(&current);
             row.locked.emplace_back(&Object("Locked", &button.gameObject()));
         }
@@ -77,7 +78,7 @@ protected:
         for (int i = 0; i < kLevels; ++i) {
             const bool p = row.played[i]->activeSelf(), c = row.current[i]->activeSelf(), l = row.locked[i]->activeSelf();
             const bool shine = row.buttons[i]->gameObject().GetComponent<engine::ButtonShine>()->isPlaying();
-            const bool pulse = row.current[i]->GetComponent<MarkerPulse>()->pulsing();
+            const bool pulse = engine::Tweens::IsTweening(*row.current[i]);
             const bool playable = row.buttons[i]->interactable;
             char s = '?';
             if (p && !c && !l && playable && !shine && !pulse) s = 'P';

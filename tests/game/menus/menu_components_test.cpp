@@ -1,6 +1,6 @@
 // The small menu components: the rewarded-button readiness check, the ad-icon spinner and the
 // marker pulse.
-#include "game/menus/menu_effects.h"
+#include "game/core/ping_pong_pulse.h"
 #include "game/menus/reward_ready_check.h"
 #include "game/menus/rotate_ad_icon.h"
 #include "tests/game/menus/menu_fixture.h"
@@ -68,7 +68,7 @@ TEST_F(Components, TheAdIconTurnsOnceEveryTwoSeconds) {
 
 TEST_F(Components, APulseGrowsToItsPeakAndBackAndStopsWhereItIs) {
     auto& marker = Object("Marker");
-    auto& pulse = marker.AddComponent<MarkerPulse>();
+    auto& pulse = marker.AddComponent<PingPongPulse>();
     pulse.PingPongTween();
     eng.RunFor(0.5);
     EXPECT_NEAR(marker.transform().localScale().x, 1.1f, 0.01f);

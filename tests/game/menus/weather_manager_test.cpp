@@ -4,7 +4,8 @@
 
 #include "engine/operations.h"
 #include "engine/ui/button_shine.h"
-#include "game/menus/menu_effects.h"
+#include "engine/tween/tween.h"
+#include "game/core/ping_pong_pulse.h"
 #include "tests/game/menus/menu_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
         for (int w = 1; w <= 3; ++w) {
             auto& button = ButtonObject("Weather" + std::to_string(w), panel);
             button.gameObject().AddComponent<engine::ButtonShine>();
-            button.gameObject().AddComponent<MarkerPulse>();
+            button.gameObject().AddComponent<PingPongPulse>();
             Object("Lock", &button.gameObject());
             weather->_weathers.emplace_back(&button);
         }
@@ -38,7 +39,7 @@ protected:
         for (const auto& button : weather->_weathers) {
             auto& object = button->gameObject();
             const bool badge = object.transform().GetChild(0).gameObject().activeSelf();
-            const bool pulse = object.GetComponent<MarkerPulse>()->pulsing();
+            const bool pulse = engine::Tweens::IsTweening(object);
             const bool shine = object.GetComponent<engine::ButtonShine>()->isPlaying();
             out += (!badge && pulse && shine) ? 'U' : (badge && !pulse && !shine) ? 'L' : '?';
         }

@@ -1,5 +1,5 @@
 // The marker pulse: an eased, endless there-and-back tween of the local scale.
-#include "game/gameplay/ping_pong_pulse.h"
+#include "game/core/ping_pong_pulse.h"
 
 #include "engine/game_object.h"
 #include "engine/tween/tween.h"

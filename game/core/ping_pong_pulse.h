@@ -1,4 +1,4 @@
-// An endless pulse of an object's size, used on the level and weather markers and on buttons.
+// An endless pulse of an object's size, shared by the menus and the level run: level, weather and route markers, buttons.
 #pragma once
 
 #include "engine/component.h"

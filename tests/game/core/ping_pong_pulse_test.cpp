@@ -3,7 +3,7 @@
 
 #include "engine/game_object.h"
 #include "engine/tween/tween.h"
-#include "game/gameplay/ping_pong_pulse.h"
+#include "game/core/ping_pong_pulse.h"
 #include "tests/support/engine_fixture.h"
 
 using engine::GameObject;
