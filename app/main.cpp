@@ -30,6 +30,7 @@ void registerEngineOperations() {
 int playInWindow(engine::Engine& eng, DesktopFrontEnd& window, const Options& options) {
     while (!eng.quitRequested()) {
         if (!window.PumpEvents()) engine::Application::Quit();
+        window.ApplyInput();
         bool last = options.quitAfter && engine::Time::realtimeSinceStartup >= *options.quitAfter;
         eng.Step();
         if (last || eng.quitRequested()) {

@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <list>
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/audio/desktop_audio.h"
+#include "app/desktop/input/desktop_input.h"
 #include "engine/application.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/button.h"
@@ -40,6 +43,8 @@ struct DesktopFrontEnd::Impl {
     std::unordered_map<std::string, CachedText> texts;
     std::list<std::string> ages;  // most recently used first
 
+    desktop::DesktopInput input;
+    std::unique_ptr<desktop::DesktopAudio> audio;  // null: no audio device, the game plays silent
     engine::DrawList drawList;  // rebuilt every frame, its storage kept
     // Buttons drawn this frame, bottom to top, for hit-testing clicks.
     std::vector<std::pair<SDL_Rect, engine::Ref<engine::Button>>> buttons;
@@ -169,6 +174,9 @@ std::unique_ptr<DesktopFrontEnd> DesktopFrontEnd::Open(std::string& error) {
         error = std::string("the font ") + kFontPath + " could not be read (Debian package fonts-dejavu-core)";
         return nullptr;
     }
+    std::string audioError;
+    impl->audio = desktop::DesktopAudio::Open(audioError);
+    if (!impl->audio) std::fprintf(stderr, "mudroad: %s; playing without sound.\n", audioError.c_str());
     return std::unique_ptr<DesktopFrontEnd>(new DesktopFrontEnd(std::move(impl)));
 }
 
@@ -178,6 +186,7 @@ DesktopFrontEnd::~DesktopFrontEnd() = default;
 bool DesktopFrontEnd::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type != SDL_QUIT && impl_->input.HandleEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT: return false;
             case SDL_MOUSEBUTTONDOWN:
@@ -202,7 +211,10 @@ bool DesktopFrontEnd::PumpEvents() {
     return true;
 }
 
+void DesktopFrontEnd::ApplyInput() { impl_->input.ApplyToGame(); }
+
 bool DesktopFrontEnd::Draw(const std::filesystem::path& screenshot) {
+    if (impl_->audio) impl_->audio->Update();
     engine::BuildDrawList(impl_->drawList);
     const engine::DrawList& list = impl_->drawList;
     // The world is not drawn yet: with a camera the sky colour stands for it, else mud brown.

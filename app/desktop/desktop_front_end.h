@@ -16,7 +16,9 @@ public:
     // Handles window events: clicks go to the top-most button under the pointer, focus changes
     // raise the platform notifications. Returns false once the player closed the window.
     bool PumpEvents();
-    // Draws the engine's draw list: the UI of the loaded scenes in its draw order. With `screenshot`, also
+    // Once a frame after PumpEvents, before the engine steps: the held keys and the gamepad drive.
+    void ApplyInput();
+    // Updates the sound from the frame the engine just stepped, then draws the engine's draw list: the UI of the loaded scenes in its draw order. With `screenshot`, also
     // writes the frame as a BMP file there; returns false when that failed.
     bool Draw(const std::filesystem::path& screenshot = {});
 
