@@ -6,6 +6,7 @@
 // game_manager_operations.cpp (what the scene and play scripts can call).
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Button;
 class Image;
 class Light;
 class ParticleSystem;
+class Rigidbody;
 class Text;
 class Timeline;
 }  // namespace engine
@@ -28,7 +30,10 @@ namespace packages {
 class ChaseCamera;
 class DrivingButton;
 }  // namespace packages
+class LevelAds;
+class LevelWiseInTruckData;
 class Splash;
+class TruckInfo;
 
 class GameManager : public engine::Component {
 public:
@@ -186,6 +191,61 @@ public:
     void RegisterOperations();
 
 private:
+    // ---- Shared by the companion files ----
+    // "CurrentLevel" / "CurrentVehicle" as stored, except that an index naming no level of this
+    // mode or no truck of this scene plays index 0 instead (one log line; the store keeps its
+    // value). A list that is still empty (the scene is being built) takes the value as stored.
+    int StoredLevel();
+    int StoredTruck();
+    engine::GameObject* Truck(int index) const;
+    TruckInfo* TruckInfoOf(int index) const;
+    engine::Rigidbody* BodyOf(int index) const;
+    // The truck's own in-truck load component, else the registered one.
+    LevelWiseInTruckData* InTruckLoadOf(int index) const;
+    void ShowInTruckLoad(int truck, int level, bool shown) const;
+    void ShowChaseCamera(bool shown) const;
+    void ShowFade() const;  // starts the fade over even when it is still showing
+    void StartDrivingTruck(int index) const;  // the driver in the cab and the engine on
+    static void Play(const engine::Ref<engine::AudioSource>& sound);
+    static void Stop(const engine::Ref<engine::AudioSource>& sound);
+    static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
+    // The placement layer when it is there, else null: the ad calls that are skipped without it.
+    static LevelAds* Ads();
+    void ShowNoInternetPanel() const;
+    void ShowNoAdPanel() const;
+    engine::Ref<GameManager> self() { return engine::Ref<GameManager>(this); }
+
+    void CargoStart();
+    engine::Routine InterpolateTruckAfterStart();
+    engine::Routine BoardingRoutine();
+
+    engine::Routine StartCutsceneRoutine();
+    void StartCutsceneSkipSteps();
+    engine::Routine MidCutsceneRoutine(MidCutscene kind, int truck, int level);
+    void StartMidCutscene(MidCutscene kind);
+
+    engine::Routine GoodsLoadingRoutine();
+
+    void Reshuffle();
+    engine::Routine InterstitialCountdown();
+
+    engine::GameObject* WeatherEffect(int truck, size_t which) const;  // 0 rain, 1 storm
+    void SetStormSky();
+    void ApplyStorm();
+    void ApplyRain();
+
+    void ShowInterstitalCR(const std::string& ButtonsFunction);
+    engine::Routine InterstitialAfterSceneButton();
+    engine::Routine CompletionRoutine(int truckIndex, int levelIndex);
+    void ShowLoadingPanel(const std::string& sceneName);
+
+    bool levelFallbackLogged_ = false, truckFallbackLogged_ = false;
+    // Counts weather operations, so a mid cutscene can tell whether the weather changed under it.
+    int weatherChanges_ = 0;
+    // This run's level reward has been credited (single or double): one result panel pays once.
+    bool rewardPaid_ = false;
+    std::mt19937 shuffleRandom_{std::random_device{}()};
+
     // Each companion file publishes its own operations; RegisterOperations calls them all.
     void registerStartOperations();
     void registerCutsceneOperations();
