@@ -6,12 +6,16 @@
 #include "game/core/plugin_manager.h"
 #include "game/services/firebase_remote_config_handler.h"
 #include "scenes/build_list.h"
+#include "scenes/main_menu/main_menu_content.h"
 #include "scenes/services/plugin_services.h"
 #include "scenes/ui_builder.h"
 
 namespace scenes {
 
 void BuildBootstrap() {
+    // The menu's content is shipped with the game like the ad content: a bad file stops start-up
+    // with its error line instead of failing behind the splash screen.
+    if (!CheckMenuContentAtStartUp()) return;
     MakeEventSystem();
 
     auto& gate = engine::GameObject::Create("ATTAcess");

@@ -1,0 +1,72 @@
+// The menu's music and interface sounds, and the game's one mixer their volumes go through.
+#include "engine/audio/audio_source.h"
+#include "engine/process_state.h"
+#include "game/menus/garage_manager.h"
+#include "game/menus/rate_us_handler.h"
+#include "game/menus/shop_with_ads.h"
+#include "game/menus/sound_and_settings_manager.h"
+#include "scenes/main_menu/main_menu_parts.h"
+
+namespace scenes {
+namespace {
+
+// The mixer outlives the scenes, as the settings' volumes must: they are not saved.
+std::shared_ptr<engine::AudioMixer>& MixerSlot() {
+    static std::shared_ptr<engine::AudioMixer> mixer;
+    return mixer;
+}
+
+[[maybe_unused]] const bool kMixerReset = engine::RegisterProcessReset("scenes.game_audio_mixer", [] { MixerSlot().reset(); });
+
+// Clip names the sound layer makes the sound from; lengths in seconds.
+std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds) {
+    return std::make_shared<engine::AudioClip>(engine::AudioClip{name, seconds});
+}
+
+engine::AudioSource& Source(engine::GameObject& parent, const std::string& name, const std::shared_ptr<engine::AudioClip>& clip,
+                            const std::shared_ptr<engine::AudioMixerGroup>& group) {
+    auto& object = engine::GameObject::Create(name, &parent.transform());
+    auto& source = object.AddComponent<engine::AudioSource>();
+    source.clip = clip;
+    source.outputAudioMixerGroup = group;
+    return source;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::AudioMixer> GameAudioMixer() {
+    auto& mixer = MixerSlot();
+    if (!mixer) {
+        mixer = engine::AudioMixer::Create("GameMixer");
+        mixer->ExposeVolume("BG_Vol", mixer->AddGroup("Music"));
+        mixer->ExposeVolume("SFX_Vol", mixer->AddGroup("SFX"));
+    }
+    return mixer;
+}
+
+void BuildMenuAudio(MenuBuild& b) {
+    const std::shared_ptr<engine::AudioMixer> mixer = GameAudioMixer();
+    const auto music = mixer->FindGroup("Music");
+    const auto sfx = mixer->FindGroup("SFX");
+    auto& sounds = engine::GameObject::Create("MenuSounds");
+
+    auto& tune = Source(sounds, "MenuMusic", Clip("music_menu", 90.0f), music);
+    tune.loop = true;
+    tune.playOnAwake = true;
+
+    const auto click = Clip("click", 0.12f);
+    const auto tap = Clip("tap", 0.08f);
+    const auto reward = Clip("reward", 1.2f);
+    SoundAndSettingsManager& sound = b.sound;
+    sound._gameAudioMixer = mixer;
+    sound._clickButtonSound = &Source(sounds, "ClickSound", click, sfx);
+    sound._clickTapSound = &Source(sounds, "TapSound", tap, sfx);
+    sound._rewardSuccessSound = &Source(sounds, "RewardSound", reward, sfx);
+
+    b.garage._notEnoughCoinsSound = &Source(sounds, "GarageMessageSound", tap, sfx);
+    b.garage._carUnlockSound = &Source(sounds, "CarUnlockSound", reward, sfx);
+    b.shop.RewardSound = &Source(sounds, "ShopRewardSound", reward, sfx);
+    b.rateUs.thanksAudio = &Source(sounds, "RateUsThanksSound", reward, sfx);
+}
+
+}  // namespace scenes
