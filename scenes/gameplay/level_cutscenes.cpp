@@ -220,7 +220,7 @@ private:
             for (int i = 0; i < def.count; ++i) {
                 auto& path = engine::GameObject::Create("Animal" + std::to_string(i), &truckPaths.transform());
                 const Vector3 slot = BedSlot(layout_.truckBeds[t], def.animal, i, def.count);
-                const TruckBed& bed = layout_.truckBeds[t];
+                const CutsceneTruckBed& bed = layout_.truckBeds[t];
                 const float tail = bed.floorCentre.z - bed.size.y / 2;
                 auto toWorld = [&](const Vector3& local) { return truckOrigin + truckRotation * local; };
                 Vector3 rampFoot = toWorld({slot.x, 0, tail - kRampLength});
@@ -310,7 +310,7 @@ void put(std::vector<engine::Ref<T>>& list, int index, T* value) {
 
 }  // namespace
 
-Vector3 BedSlot(const TruckBed& bed, CutsceneFigureKind animal, int index, int count) {
+Vector3 BedSlot(const CutsceneTruckBed& bed, CutsceneFigureKind animal, int index, int count) {
     // Footprints, metres across and long, with a hand's breadth between neighbours.
     const engine::Vector2 foot = animal == CutsceneFigureKind::Cow     ? engine::Vector2{0.85f, 1.75f}
                                  : animal == CutsceneFigureKind::Sheep ? engine::Vector2{0.65f, 1.0f}

@@ -25,7 +25,7 @@ struct CutscenePlace {
 
 // A truck's load floor in the truck's own frame (x right, y up, z forward from the truck
 // object's origin), metres.
-struct TruckBed {
+struct CutsceneTruckBed {
     engine::Vector3 floorCentre;
     engine::Vector2 size;  // across (x) and long (z)
 };
@@ -40,7 +40,7 @@ struct LevelCutscenePlaces {
 
 struct LevelCutsceneLayout {
     std::vector<LevelCutscenePlaces> animalLevels;  // by level index
-    std::vector<TruckBed> truckBeds;                // by truck index ("CurrentVehicle")
+    std::vector<CutsceneTruckBed> truckBeds;                // by truck index ("CurrentVehicle")
     // World ground height at (x, z); unset: flat at each place's own height.
     std::function<float(float x, float z)> groundHeight;
     // Where the subtitle lines show. Unset: the object "SubtitleText" when the canvas has one,
@@ -62,7 +62,7 @@ inline constexpr float kCutsceneCameraDepth = 10.0f;
 
 // Where loading animal `index` of `count` stands in `bed` (truck frame): side by side across the
 // bed, rows from the cab backwards, always on the floor inside the bed's edges.
-engine::Vector3 BedSlot(const TruckBed& bed, CutsceneFigureKind animal, int index, int count);
+engine::Vector3 BedSlot(const CutsceneTruckBed& bed, CutsceneFigureKind animal, int index, int count);
 
 // Reads content/cutscenes/*.json and fills animalStartCutscenes/Timelines (one per animal level),
 // animalMidCutscenes/Timelines (an entry at each level with a mid zone, absent elsewhere) and

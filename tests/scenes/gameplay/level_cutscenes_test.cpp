@@ -186,7 +186,7 @@ TEST_F(LevelCutscenesTest, TheLoadingAnimalsWalkIntoTheBedOfWhicheverTruckIsDriv
             for (size_t i = 0; i < movers.size(); ++i)
                 EXPECT_LT(Vector3::Distance(movers[i]->transform().position(), penStands[i]), 1e-4f);
             eng.RunFor(duration);
-            const scenes::TruckBed& bed = layout.truckBeds[size_t(t)];
+            const scenes::CutsceneTruckBed& bed = layout.truckBeds[size_t(t)];
             std::set<std::pair<int, int>> spots;
             for (auto* m : movers) {
                 EXPECT_TRUE(m->finished()) << m->gameObject().name;
@@ -204,7 +204,7 @@ TEST_F(LevelCutscenesTest, TheLoadingAnimalsWalkIntoTheBedOfWhicheverTruckIsDriv
 }
 
 TEST_F(LevelCutscenesTest, EverySlotOfAFullLoadLiesInsideEvenAShortNarrowBed) {
-    const scenes::TruckBed beds[] = {{{0, 1, -2}, {2.2f, 3.0f}}, {{0, 1, -2}, {0.6f, 1.2f}}};
+    const scenes::CutsceneTruckBed beds[] = {{{0, 1, -2}, {2.2f, 3.0f}}, {{0, 1, -2}, {0.6f, 1.2f}}};
     for (const auto& bed : beds)
         for (auto animal : {scenes::CutsceneFigureKind::Goat, scenes::CutsceneFigureKind::Sheep, scenes::CutsceneFigureKind::Cow})
             for (int count = 1; count <= 8; ++count)
