@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/gameplay/countdown_timer.h"
 #include "game/gameplay/level_loads.h"
+#include "game/gameplay/line_renderer_path_drawer.h"
 
 void GameManager::PickGoods() { StartRoutine(GoodsLoadingRoutine()); }
 
@@ -58,7 +59,13 @@ void GameManager::CollectingCheckpoint(engine::GameObject& checkpoint) {
     Play(_hitEffect->sound);
 }
 
-void GameManager::RegisterFinishPoint() {}
+void GameManager::RegisterFinishPoint() {
+    if (IsAnimalMode()) return;
+    LineRendererPathDrawer* route = LineRendererPathDrawer::instance.get();
+    engine::GameObject* truck = Truck(StoredTruck());
+    // The route ends at the boarding marker of the truck this run drives.
+    if (route && truck && truck->transform().childCount() > 1) route->SetFinishPoint(&truck->transform().GetChild(1).gameObject());
+}
 
 void GameManager::registerGoodsOperations() {
     const engine::Ref<engine::Object> owner(this);

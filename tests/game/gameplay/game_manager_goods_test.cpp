@@ -1,8 +1,9 @@
-// Goods loading at the pick-up point with its timings, and the checkpoint effect, also as a script
-// calls it by the checkpoint's name.
+// Goods loading at the pick-up point with its timings, the checkpoint effect (also as a script
+// calls it, by the checkpoint's name) and the walk route's finish point.
 #include <gtest/gtest.h>
 
 #include "engine/operations.h"
+#include "game/gameplay/line_renderer_path_drawer.h"
 #include "tests/game/gameplay/game_manager_fixture.h"
 
 using gmtest::GameManagerTest;
@@ -81,6 +82,23 @@ TEST_F(GameManagerTest, ACollectedCheckpointHidesAndTheHitEffectPlaysAboveIt) {
     EXPECT_NEAR(hitEffect->transform().eulerAngles().y, 90.0f, 1e-2f);
 
     EXPECT_NE(engine::Operations::Call("GameManager.CollectingCheckpoint", {"NoSuchCheckpoint"}), "");
+}
+
+TEST_F(GameManagerTest, TheCargoRouteEndsAtTheBoardingMarkerOfTheTruckBeingDriven) {
+    for (const char* mode : {"CargoMode", "AnimalTransportMode"}) {
+        SCOPED_TRACE(mode);
+        RestartEngine();
+        LevelAds::Install(&ads);
+        Store(mode, 1, 2);
+        Build();
+        auto& route = gm->LineRendrerPaths[1]->AddComponent<LineRendererPathDrawer>();
+        eng.Step();  // the route's first frame asks the controller
+        EXPECT_EQ(route.player.get(), gm->_playerCharacter.get());
+        if (std::string(mode) == "CargoMode")
+            EXPECT_EQ(route.finishPoint.get(), &truck(2).transform().GetChild(1).gameObject());
+        else
+            EXPECT_FALSE(route.finishPoint) << "the animal mode has no walk";
+    }
 }
 
 }  // namespace
