@@ -1,7 +1,9 @@
 // "VehicleTest", a developer scene outside the build list: flat ground with a bump across the road,
-// the shipped truck with its driving controls and chase camera, and loose boxes on its bed.
+// the shipped truck with its driving controls and chase camera, loose boxes on its bed, and a
+// winding route for the autopilot (over the bump, a right bend, a left bend, then straight on).
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/game_object.h"
@@ -15,6 +17,7 @@
 #include "packages/vehicle/driving_controls.h"
 #include "packages/vehicle/vehicle_controller.h"
 #include "scenes/build_list.h"
+#include "scenes/level_route.h"
 
 namespace scenes {
 
@@ -31,6 +34,32 @@ engine::GameObject& marker(const char* name, const engine::Vector3& at) {
     auto& object = engine::GameObject::Create(name);
     object.transform().SetPosition(at);
     return object;
+}
+
+// The route: 50 m straight ahead over the bump, a right bend of 20 m radius, 30 m straight, a left
+// bend of 15 m radius, and 25 m straight to the end marker; points 2 m apart or closer.
+std::vector<engine::Vector3> windingRoute() {
+    std::vector<engine::Vector3> points;
+    auto straight = [&](engine::Vector3 from, engine::Vector3 to) {
+        const int n = int(std::ceil(engine::Vector3::Distance(from, to) / 2.0f));
+        for (int i = points.empty() ? 0 : 1; i <= n; ++i) points.push_back(engine::Vector3::Lerp(from, to, float(i) / float(n)));
+    };
+    // A quarter circle round `centre` from angle `a0` to `a1` (radians; 0 is +x, pi/2 is +z).
+    auto bend = [&](engine::Vector3 centre, float radius, float a0, float a1) {
+        const int n = int(std::ceil(radius * std::fabs(a1 - a0) / 2.0f));
+        for (int i = 1; i <= n; ++i) {
+            const float a = a0 + (a1 - a0) * float(i) / float(n);
+            points.push_back(centre + engine::Vector3{std::cos(a), 0, std::sin(a)} * radius);
+        }
+    };
+    constexpr float kPi = 3.14159265f;
+    straight({0, 0, 0}, {0, 0, 50});
+    bend({20, 0, 50}, 20, kPi, kPi / 2);
+    straight({20, 0, 70}, {50, 0, 70});
+    bend({50, 0, 85}, 15, -kPi / 2, 0);
+    straight({65, 0, 85}, {65, 0, 110});
+    for (engine::Vector3& p : points) p.y = groundHeight(p.z);
+    return points;
 }
 
 void addWall(engine::GameObject& truck, const engine::Vector3& size, const engine::Vector3& center) {
@@ -64,6 +93,11 @@ void BuildVehicleTest() {
     marker("StartMarker", {0, 0, 0});
     marker("BumpMarker", {0, kBumpHeight, kBumpZ});
     marker("PastBumpMarker", {0, 0, 45});
+    auto& route = engine::GameObject::Create("Route");
+    auto& levelRoute = route.AddComponent<LevelRoute>();
+    levelRoute.drivePath = windingRoute();
+    levelRoute.roadHalfWidth = 3.0f;
+    marker("RouteEndMarker", levelRoute.drivePath.back());
 
     // The truck, its bed walls and cab, standing on its wheels.
     auto& truck = engine::GameObject::Create("Truck");

@@ -10,4 +10,5 @@ void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session) {
     RegisterRemoteScriptCommands(table);
     RegisterWalkingScriptCommands(table);
     RegisterDrivingScriptCommands(table);
+    RegisterAutopilotScriptCommands(table);
 }
