@@ -5,11 +5,15 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/scene.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui.h"
 
 namespace {
 
-constexpr double kDemoSeconds = 20.0;  // game seconds: the gate, the splash and a look at the menu
+// Clock seconds for the whole demo: start-up takes about 12, the menu road about 40 with its ad
+// breaks, and the level part gets the rest.
+constexpr double kDemoSeconds = 240.0;
 
 // The screen with its numbers blanked, so a running percentage does not count as a new screen.
 std::string shape(std::string screen) {
@@ -82,8 +86,79 @@ void DemoSession::Say(const std::string& what) {
     std::fprintf(out_, "          (%s)\n", what.c_str());
 }
 
+bool DemoSession::TapWhenShown(const std::string& name, double atMostSeconds) {
+    if (!StepUntil([&] { return Shown(name); }, atMostSeconds)) {
+        Say("no " + name + " to tap");
+        return false;
+    }
+    return Tap(name);
+}
+
+bool DemoSession::Shown(const std::string& name) { return activeButton(name) != nullptr; }
+
+bool DemoSession::Type(const std::string& name, const std::string& text) {
+    engine::GameObject* object = engine::GameObject::Find(name);
+    auto* field = object ? object->GetComponent<engine::InputField>() : nullptr;
+    if (!field || !field->isActiveAndEnabled()) return false;
+    Say("the player types \"" + text + "\"");
+    field->Type(text);
+    return true;
+}
+
+namespace {
+
+bool InScene(const char* name) { return engine::SceneManager::GetActiveScene().name() == name; }
+
+}  // namespace
+
+bool PlayDemoStartUp(DemoSession& demo) {
+    if (demo.StepUntil([] { return InScene("MainMenu"); }, 30)) return true;
+    demo.Say("the main menu never came");
+    return false;
+}
+
+bool PlayDemoMenuRoad(DemoSession& demo) {
+    // A first start opens the profile; a gift is due at once, so the daily reward opens over it.
+    if (!demo.StepUntil([] { return DemoSession::Shown("ProfileNextButton"); }, 5)) {
+        demo.Say("no profile page: this data folder has a player already");
+        return false;
+    }
+    if (DemoSession::Shown("ClaimNowButton")) {
+        demo.Tap("ClaimNowButton");
+        demo.Wait(1.5);
+        demo.Tap("DailyRewardCloseButton");
+    }
+    demo.Type("NameInput", "Ayesha");
+    demo.Tap("FemaleButton");
+    for (int i = 0; i < 3; ++i) demo.Tap("AgeUpButton");
+    demo.Tap("ProfileNextButton");
+    demo.Wait(0.5);
+    demo.Tap("Avatar2");
+    demo.Tap("AvatarNextButton");
+    demo.Wait(0.5);
+    demo.Tap("Flag1");
+    demo.Tap("SaveProfileButton");
+    // The save may show an interstitial first; the remove-ads offer follows 3 s after the menu.
+    if (!demo.StepUntil([] { return DemoSession::Shown("MainMenuPlayButton"); }, 10)) return false;
+    if (demo.StepUntil([] { return DemoSession::Shown("RemoveAdCloseButton"); }, 7)) demo.Tap("RemoveAdCloseButton");
+
+    if (!demo.TapWhenShown("MainMenuPlayButton", 2)) return false;
+    demo.Wait(2);  // the camera glides to the first truck
+    demo.Tap("GarageRightButton");
+    demo.Wait(2);
+    demo.Tap("GarageLeftButton");
+    demo.Wait(1.5);
+    if (!demo.TapWhenShown("SelectButton", 2)) return false;
+    if (!demo.TapWhenShown("AnimalModeButton", 5)) return false;
+    if (!demo.TapWhenShown("AnimalLevel1", 2)) return false;
+    if (!demo.TapWhenShown("Weather1Button", 5)) return false;
+    if (demo.StepUntil([] { return InScene("Gameplay"); }, 20)) return true;
+    demo.Say("the level never loaded");
+    return false;
+}
+
 int PlayDemo(engine::Engine& eng, std::FILE* out) {
     DemoSession demo(eng, out, kDemoSeconds);
-    while (demo.TimeLeft()) demo.Step();
+    if (PlayDemoStartUp(demo) && PlayDemoMenuRoad(demo)) PlayDemoLevel(demo);
     return 0;
 }

@@ -24,6 +24,12 @@ public:
     void Wait(double seconds);
     // Taps the active, interactable button of that name and says so; false when there is none.
     bool Tap(const std::string& button);
+    // Waits (at most `atMostSeconds`) for the button to show, then taps it.
+    bool TapWhenShown(const std::string& button, double atMostSeconds);
+    // Types into the visible text field of that name and says so.
+    bool Type(const std::string& field, const std::string& text);
+    // Whether a button of that name is shown and takes input now.
+    static bool Shown(const std::string& button);
     // A line of narration between screens ("(the player ...)").
     void Say(const std::string& what);
     bool TimeLeft() const;
@@ -39,5 +45,11 @@ private:
     double lastPrinted_ = -1.0;
 };
 
-// The whole demo: start-up to the main menu. Returns the process exit code.
+// The parts of the road, in order. Each returns false when the road cannot go on (the screen it
+// waited for never came), after saying so.
+bool PlayDemoStartUp(DemoSession& demo);    // the tracking gate, consent, the splash, to "MainMenu"
+bool PlayDemoMenuRoad(DemoSession& demo);   // a new player: gift, profile, garage, mode, level, weather, into "Gameplay"
+bool PlayDemoLevel(DemoSession& demo);      // the level run (app/demo_level.cpp)
+
+// The whole demo: a new player's first start into their first level. Returns the process exit code.
 int PlayDemo(engine::Engine& eng, std::FILE* out);

@@ -11,4 +11,5 @@ void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session) {
     RegisterWalkingScriptCommands(table);
     RegisterDrivingScriptCommands(table);
     RegisterAutopilotScriptCommands(table);
+    RegisterMenuScriptCommands(table);
 }
