@@ -12,19 +12,31 @@ namespace desktop {
 
 class WorldRenderer {
 public:
-    // Needs a current OpenGL 3.3 core context. Null with `error` filled when the shaders or
-    // buffers cannot be made.
+    // Needs a current OpenGL 3.3 core context (and keeps needing it: GL objects are freed in the
+    // destructor). Null with `error` set to one line when there is no such context or the
+    // shaders or buffers cannot be made.
     static std::unique_ptr<WorldRenderer> Create(std::string& error);
     ~WorldRenderer();
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
     // Draws the sky and the world lists of `list` into the current viewport (x, y, width,
-    // height in pixels); with no camera in the list it clears to black. Leaves depth testing off
-    // and blending on, ready for the UI.
+    // height in pixels, into the bound framebuffer); with no camera in the list it clears the
+    // viewport to black. Leaves depth testing and the scissor off and alpha blending on, ready
+    // for the UI.
     void Draw(const engine::DrawList& list, int x, int y, int width, int height);
     // GL draw calls of the last Draw.
     int drawCalls() const;
+
+    // What the last Draw drew, for benchmarks and tests.
+    struct Stats {
+        int drawCalls = 0;
+        int shapes = 0;            // instances after culling
+        int shapeTriangles = 0;
+        int terrainTriangles = 0;  // after tile culling and level of detail
+        int particles = 0;
+    };
+    const Stats& stats() const;
 
 private:
     struct Impl;

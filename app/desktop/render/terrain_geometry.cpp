@@ -1,0 +1,142 @@
+// Builds terrain tiles: shared grid points, per-level triangle lists and skirts, ground colours.
+#include "app/desktop/render/terrain_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+constexpr Rgb kGrass{0.36f, 0.55f, 0.24f};
+constexpr Rgb kDryGrass{0.55f, 0.58f, 0.30f};
+constexpr Rgb kRoad{0.62f, 0.50f, 0.34f};
+constexpr Rgb kMud{0.36f, 0.27f, 0.18f};
+constexpr Rgb kRock{0.50f, 0.48f, 0.45f};
+constexpr Rgb kDirt{0.50f, 0.40f, 0.28f};
+
+// A stable 0..1 value per grid point: a little variation keeps wide flat ground from looking
+// like one sheet of plastic.
+float jitter(int c, int r) {
+    std::uint32_t h = std::uint32_t(c) * 73856093u ^ std::uint32_t(r) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffff) / 65535.0f;
+}
+
+Rgb groundColour(const engine::Heightfield& f, int c, int r, float lowest, float highest) {
+    const float jit = 0.93f + 0.1f * jitter(c, r);
+    Rgb out;
+    if (f.hasGround()) {
+        switch (f.ground[size_t(r) * size_t(f.columns) + size_t(c)]) {
+            case engine::GroundKind::Grass: out = kGrass; break;
+            case engine::GroundKind::Road: out = kRoad; break;
+            case engine::GroundKind::Mud: out = kMud; break;
+            case engine::GroundKind::Rock: out = kRock; break;
+        }
+    } else {
+        // No ground kinds: grass on the level, dirt and then rock as the ground steepens,
+        // drier grass higher up.
+        int c0 = std::max(c - 1, 0), c1 = std::min(c + 1, f.columns - 1);
+        int r0 = std::max(r - 1, 0), r1 = std::min(r + 1, f.rows - 1);
+        float dx = (f.At(c1, r) - f.At(c0, r)) / (float(c1 - c0) * f.spacing);
+        float dz = (f.At(c, r1) - f.At(c, r0)) / (float(r1 - r0) * f.spacing);
+        float slope = std::sqrt(dx * dx + dz * dz);  // rise per metre
+        float up = highest > lowest ? (f.At(c, r) - lowest) / (highest - lowest) : 0.0f;
+        out = mix(kGrass, kDryGrass, std::clamp(up * 1.3f - 0.3f, 0.0f, 1.0f));
+        out = mix(out, kDirt, std::clamp((slope - 0.35f) * 4.0f, 0.0f, 1.0f));
+        out = mix(out, kRock, std::clamp((slope - 0.8f) * 3.0f, 0.0f, 1.0f));
+    }
+    return {out.r * jit, out.g * jit, out.b * jit};
+}
+
+std::uint8_t byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Sample offsets 0, step, 2 step, ... always ending on `cells`, so a tile whose size is not a
+// multiple of the step still meets its neighbour.
+std::vector<int> samples(int cells, int step) {
+    std::vector<int> out;
+    for (int i = 0; i < cells; i += step) out.push_back(i);
+    out.push_back(cells);
+    return out;
+}
+
+}  // namespace
+
+TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells) {
+    TerrainGeometry out;
+    if (!f.valid() || tileCells < 1) return out;
+    const auto [lowIt, highIt] = std::minmax_element(f.heights.begin(), f.heights.end());
+    const float lowest = *lowIt, highest = *highIt;
+    const int cellsX = f.columns - 1, cellsZ = f.rows - 1;
+
+    for (int tz = 0; tz < cellsZ; tz += tileCells)
+        for (int tx = 0; tx < cellsX; tx += tileCells) {
+            const int nx = std::min(tileCells, cellsX - tx), nz = std::min(tileCells, cellsZ - tz);
+            const auto base = std::uint32_t(out.vertices.size());
+            TerrainTile tile{};
+            tile.minX = float(tx) * f.spacing, tile.maxX = float(tx + nx) * f.spacing;
+            tile.minZ = float(tz) * f.spacing, tile.maxZ = float(tz + nz) * f.spacing;
+            tile.minY = highest, tile.maxY = lowest;
+            for (int z = 0; z <= nz; ++z)
+                for (int x = 0; x <= nx; ++x) {
+                    int c = tx + x, r = tz + z;
+                    float h = f.At(c, r);
+                    Rgb col = groundColour(f, c, r, lowest, highest);
+                    out.vertices.push_back({float(c) * f.spacing, h, float(r) * f.spacing, byte(col.r), byte(col.g), byte(col.b), 255});
+                    tile.minY = std::min(tile.minY, h), tile.maxY = std::max(tile.maxY, h);
+                }
+            auto at = [&](int x, int z) { return base + std::uint32_t(z * (nx + 1) + x); };
+
+            for (int level = 0; level < kTerrainLevels; ++level) {
+                const int step = 1 << level;
+                const std::vector<int> xs = samples(nx, step), zs = samples(nz, step);
+                tile.levels[size_t(level)].first = std::uint32_t(out.indices.size());
+                for (size_t j = 0; j + 1 < zs.size(); ++j)
+                    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                        // Split along (c + 1, r)-(c, r + 1) as the physics terrain does.
+                        std::uint32_t a = at(xs[i], zs[j]), b = at(xs[i + 1], zs[j]);
+                        std::uint32_t c = at(xs[i], zs[j + 1]), d = at(xs[i + 1], zs[j + 1]);
+                        out.indices.insert(out.indices.end(), {a, b, c, b, d, c});
+                    }
+                if (level > 0) {
+                    // Skirts: each edge point again, dropped by a coarse cell's worth, joined to
+                    // the edge. Level 0 needs none: it is never coarser than a neighbour.
+                    const float drop = f.spacing * float(step) * 1.5f;
+                    auto skirt = [&](std::uint32_t p, std::uint32_t q) {
+                        TerrainVertex lp = out.vertices[p], lq = out.vertices[q];
+                        lp.y -= drop, lq.y -= drop;
+                        auto ip = std::uint32_t(out.vertices.size());
+                        out.vertices.push_back(lp);
+                        out.vertices.push_back(lq);
+                        out.indices.insert(out.indices.end(), {p, q, ip, q, ip + 1, ip});
+                    };
+                    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                        skirt(at(xs[i], 0), at(xs[i + 1], 0));
+                        skirt(at(xs[i], nz), at(xs[i + 1], nz));
+                    }
+                    for (size_t j = 0; j + 1 < zs.size(); ++j) {
+                        skirt(at(0, zs[j]), at(0, zs[j + 1]));
+                        skirt(at(nx, zs[j]), at(nx, zs[j + 1]));
+                    }
+                }
+                tile.levels[size_t(level)].count = std::uint32_t(out.indices.size()) - tile.levels[size_t(level)].first;
+            }
+            out.tiles.push_back(tile);
+        }
+    return out;
+}
+
+int TerrainLevelFor(float distance, float spacing) {
+    int level = 0;
+    while (level + 1 < kTerrainLevels && spacing * float(1 << (level + 1)) * 60.0f <= distance) ++level;
+    return level;
+}
+
+}  // namespace desktop

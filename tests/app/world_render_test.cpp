@@ -1,0 +1,237 @@
+// The world renderer drawing known draw lists into an off-screen framebuffer (Mesa's software GL
+// under Xvfb), checked by image statistics rather than exact pixels.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/render/offscreen_gl.h"
+#include "app/desktop/render/world_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+
+namespace {
+
+using engine::Color;
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Vector3;
+
+constexpr int kWidth = 320, kHeight = 180;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    double luminance() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+};
+
+double distance(const Rgb& a, const Color& c) {
+    return std::sqrt(std::pow(a.r - c.r * 255, 2) + std::pow(a.g - c.g * 255, 2) + std::pow(a.b - c.b * 255, 2));
+}
+
+class WorldRenderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        gl_ = desktop::OffscreenGl::Create(kWidth, kHeight, error).release();
+        if (!gl_) {
+            skipReason_ = new std::string(error);
+            return;
+        }
+        renderer_ = desktop::WorldRenderer::Create(error).release();
+        if (!renderer_) skipReason_ = new std::string(error);
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete gl_;
+        delete skipReason_;
+        renderer_ = nullptr, gl_ = nullptr, skipReason_ = nullptr;
+    }
+    void SetUp() override {
+        if (skipReason_) GTEST_SKIP() << "no OpenGL 3.3 to draw with: " << *skipReason_;
+    }
+
+    // A camera at `from` looking at `to`, as the engine's camera would see it.
+    static engine::DrawList View(const Vector3& from, const Vector3& to) {
+        engine::DrawList list;
+        list.hasCamera = true;
+        Quaternion rotation = Quaternion::LookRotation(to - from, Vector3::up());
+        list.camera.position = from;
+        list.camera.rotation = rotation;
+        // As Camera::worldToCameraMatrix: the inverse pose, z flipped to look down -z.
+        Matrix4x4 view = Matrix4x4::Rotate(Quaternion::Inverse(rotation)) * Matrix4x4::Translate(Vector3{} - from);
+        for (int column = 0; column < 4; ++column) view(2, column) = -view(2, column);
+        list.camera.worldToCamera = view;
+        list.lights.push_back({engine::LightType::Directional, Vector3{0.3f, -1.0f, 0.5f}.normalized(), Color::white(), 1.0f});
+        return list;
+    }
+
+
+    // Rolling ground 120 m square around the origin, with a road strip along z at x = 0.
+    static std::shared_ptr<engine::Heightfield> Ground(bool withRoad) {
+        auto field = std::make_shared<engine::Heightfield>();
+        field->columns = field->rows = 61;
+        field->spacing = 2.0f;
+        for (int r = 0; r < field->rows; ++r)
+            for (int c = 0; c < field->columns; ++c) {
+                field->heights.push_back(1.5f * std::sin(float(c) * 0.21f) * std::cos(float(r) * 0.17f));
+                if (withRoad) field->ground.push_back(std::abs(c - 30) <= 2 ? engine::GroundKind::Road : engine::GroundKind::Grass);
+            }
+        return field;
+    }
+
+    // Keeps the meshes a list points at alive for the test's length.
+    const engine::Mesh* Keep(engine::Mesh mesh) {
+        meshes_.push_back(std::make_unique<engine::Mesh>(std::move(mesh)));
+        return meshes_.back().get();
+    }
+    void AddTerrain(engine::DrawList& list, std::shared_ptr<engine::Heightfield> field) {
+        list.meshes.push_back({Matrix4x4::Translate({-60, 0, -60}), Keep(engine::Mesh::Terrain(std::move(field))), {}, 0});
+    }
+    void AddBox(engine::DrawList& list, const Vector3& at, const Vector3& size, const Color& colour, int layer = 0) {
+        list.meshes.push_back({Matrix4x4::TRS(at, Quaternion::identity(), Vector3::one()), Keep(engine::Mesh::Box(size)), {colour}, layer});
+    }
+
+    void Render(const engine::DrawList& list) {
+        renderer_->Draw(list, 0, 0, kWidth, kHeight);
+        pixels_ = gl_->ReadPixels();
+        if (const char* dir = std::getenv("MUDROAD_RENDER_DUMP")) {
+            const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(info->name()) + (info->value_param() ? std::string("_") + info->value_param() : "");
+            for (char& ch : name)
+                if (ch == '/' || ch == ' ') ch = '_';
+            gl_->SavePpm(std::string(dir) + "/" + name + "_" + std::to_string(dumps_++) + ".ppm");
+        }
+    }
+
+    // Mean colour of a rectangle of the last frame, in pixels from the top left.
+    Rgb Mean(int x0, int y0, int x1, int y1) const {
+        Rgb sum;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto* p = &pixels_[(size_t(y) * kWidth + size_t(x)) * 4];
+                sum.r += p[0], sum.g += p[1], sum.b += p[2];
+            }
+        const double n = double(x1 - x0) * double(y1 - y0);
+        return {sum.r / n, sum.g / n, sum.b / n};
+    }
+    Rgb Whole() const { return Mean(0, 0, kWidth, kHeight); }
+    Rgb Centre() const { return Mean(kWidth / 2 - 8, kHeight / 2 - 8, kWidth / 2 + 8, kHeight / 2 + 8); }
+
+    static inline desktop::OffscreenGl* gl_ = nullptr;
+    static inline desktop::WorldRenderer* renderer_ = nullptr;
+    static inline std::string* skipReason_ = nullptr;
+    std::vector<std::uint8_t> pixels_;
+    std::vector<std::unique_ptr<engine::Mesh>> meshes_;
+    int dumps_ = 0;
+};
+
+TEST_F(WorldRenderTest, ASkyOnlyFrameShowsTheSkyColourOverheadAndTheHorizonBelow) {
+    engine::DrawList list = View({0, 2, 0}, {0, 2, 10});
+    list.camera.fieldOfView = 100;
+    Render(list);
+    const Color sky = list.sky.skyColor, horizon = list.sky.horizonColor;
+    Rgb top = Mean(0, 0, kWidth, 4), middle = Mean(0, kHeight / 2 - 2, kWidth, kHeight / 2 + 2);
+    EXPECT_LT(distance(top, sky), distance(top, horizon));
+    EXPECT_LT(distance(middle, horizon), 12.0);
+    EXPECT_EQ(renderer_->drawCalls(), 1);
+
+    list.sky.skyMode = engine::SkyMode::SolidColor;
+    Render(list);
+    EXPECT_LT(distance(Mean(0, 0, kWidth, 4), sky), 3.0);
+    EXPECT_LT(distance(Mean(0, kHeight / 2 - 2, kWidth, kHeight / 2 + 2), sky), 3.0);
+}
+
+TEST_F(WorldRenderTest, AListWithoutACameraClearsToBlackAndDrawsNothing) {
+    engine::DrawList list;
+    Render(list);
+    EXPECT_LT(Whole().luminance(), 1.0);
+    EXPECT_EQ(renderer_->drawCalls(), 0);
+}
+
+
+// A storm sets the sun's intensity to 0 and a lightning flash raises it: what the list says is
+// what the player sees, and without the sun the ambient light still shows the world.
+TEST_F(WorldRenderTest, TheSunsIntensityDarkensAndBrightensTheWorldButNeverBlacksItOut) {
+    double previous = -1;
+    for (float intensity : {0.0f, 1.0f, 2.5f}) {
+        engine::DrawList list = View({0, 8, -30}, {0, 0, 10});
+        AddTerrain(list, Ground(true));
+        AddBox(list, {0, 1, 0}, {2.5f, 2, 6}, {0.8f, 0.2f, 0.15f, 1});
+        list.lights[0].intensity = intensity;
+        Render(list);
+        const double lit = Mean(0, kHeight / 3, kWidth, kHeight).luminance();  // the ground half
+        EXPECT_GT(lit, previous + 10) << "intensity " << intensity;
+        if (intensity == 0) {
+            EXPECT_GT(lit, 25.0) << "a storm is dark, not black";
+        }
+        previous = lit;
+    }
+}
+
+TEST_F(WorldRenderTest, ABoxAtTheCentreOfTheViewTakesTheCentrePixels) {
+    engine::DrawList list = View({0, 2, 0}, {0, 2, 10});
+    Render(list);
+    const Rgb skyOnly = Centre();
+    AddBox(list, {0, 2, 10}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+    Render(list);
+    const Rgb withBox = Centre();
+    EXPECT_GT(withBox.r, withBox.g + 40);
+    EXPECT_GT(skyOnly.b, skyOnly.r);
+    // The edges still show the sky.
+    EXPECT_LT(distance(Mean(0, 0, 8, 8), list.sky.skyColor), 60.0);
+}
+
+// Far scenery drops out at its layer's distance; a distance of 0 (a list made by hand) means the
+// far plane, and no mesh lies beyond that.
+TEST_F(WorldRenderTest, ALayersCullDistanceRemovesAFarMeshAndOnlyThat) {
+    struct Case {
+        float boxDistance;  // metres ahead
+        float layerCull;    // metres, layer 9
+        float farPlane;
+        bool seen;
+    };
+    const Case cases[] = {{100, 50, 1000, false}, {40, 50, 1000, true}, {100, 0, 1000, true}, {100, 0, 80, false}};
+    for (const Case& c : cases) {
+        engine::DrawList list = View({0, 2, 0}, {0, 2, 10});
+        list.camera.farClipPlane = c.farPlane;
+        list.camera.cullDistances[9] = c.layerCull;
+        AddBox(list, {0, 2, c.boxDistance}, Vector3::one() * (c.boxDistance / 5), {0.1f, 0.9f, 0.1f, 1}, 9);
+        Render(list);
+        const Rgb centre = Centre();
+        EXPECT_EQ(centre.g > centre.b + 40, c.seen) << "box at " << c.boxDistance << " m, cull " << c.layerCull << " m, far " << c.farPlane << " m";
+    }
+}
+
+TEST_F(WorldRenderTest, ManyMeshesOfOneShapeCostOneDrawCall) {
+    engine::DrawList list = View({0, 10, -40}, {0, 0, 20});
+    AddTerrain(list, Ground(false));
+    Render(list);
+    EXPECT_EQ(renderer_->drawCalls(), 2);  // terrain and sky
+    for (int i = 0; i < 200; ++i) AddBox(list, {float(i % 20) * 3 - 30, 1, float(i / 20) * 4}, {1, 1, 1}, {0.6f, 0.5f, 0.3f, 1});
+    Render(list);
+    EXPECT_EQ(renderer_->drawCalls(), 3);
+    EXPECT_EQ(renderer_->stats().shapes, 200);
+    for (int i = 0; i < 50; ++i)
+        list.meshes.push_back({Matrix4x4::Translate({float(i) - 25, 3, 10}), Keep(engine::Mesh::Sphere(0.4f)), {{0.2f, 0.6f, 0.2f, 1}}, 0});
+    Render(list);
+    EXPECT_EQ(renderer_->drawCalls(), 4);
+}
+
+// The front end letterboxes the world: nothing outside the viewport it names is touched.
+TEST_F(WorldRenderTest, DrawingIntoAViewportLeavesThePixelsAroundItAlone) {
+    renderer_->Draw(engine::DrawList{}, 0, 0, kWidth, kHeight);  // black everywhere
+    engine::DrawList list = View({0, 2, 0}, {0, 2, 10});
+    list.sky.skyMode = engine::SkyMode::SolidColor;
+    list.sky.skyColor = {1, 1, 1, 1};
+    renderer_->Draw(list, 40, 0, kWidth - 80, kHeight);
+    pixels_ = gl_->ReadPixels();
+    EXPECT_LT(Mean(0, 0, 40, kHeight).luminance(), 1.0);
+    EXPECT_LT(Mean(kWidth - 40, 0, kWidth, kHeight).luminance(), 1.0);
+    EXPECT_GT(Mean(40, 0, kWidth - 40, kHeight).luminance(), 250.0);
+}
+
+}  // namespace
