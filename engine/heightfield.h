@@ -23,7 +23,7 @@ struct Heightfield {
     std::vector<float> heights;  // rows * columns
     // Optional, in the order of `heights`: empty (or of another size) leaves the look to the
     // renderer, which then colours the ground by its slope and height.
-    std::vector<GroundKind> ground;
+    std::vector<GroundKind> ground = {};  // (initialised, so brace lists that stop at `heights` stay warning-free)
 
     bool valid() const { return columns >= 2 && rows >= 2 && spacing > 0 && heights.size() == size_t(columns) * size_t(rows); }
     float width() const { return float(columns - 1) * spacing; }  // metres along x
