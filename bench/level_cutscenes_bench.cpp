@@ -2,6 +2,8 @@
 // start, mid and end cutscenes into a fresh scene. Aim: a few milliseconds in all.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <optional>
 
 #include "engine/application.h"
@@ -22,10 +24,10 @@ scenes::LevelCutsceneLayout Layout() {
                                         Kind::CowBuying, std::nullopt, Kind::SickAnimal, Kind::GoatsDealing, std::nullopt};
     for (int i = 0; i < 10; ++i) {
         const float x = float(i) * 150.0f;
-        layout.animalLevels.push_back({{{x, 0.01f * x, 0}, 0}, mids[i], {{x, 0.01f * x, 200}, 0}, {{x, 0.01f * x, 400}, 0}});
+        layout.animalLevels.push_back({{{x, 0.01f * x + 1.0f, 0}, 0}, mids[i], {{x, 0.01f * x, 200}, 0}, {{x, 0.01f * x, 400}, 0},
+                                       [](float gx, float) { return 0.01f * gx; }});
     }
     for (int t = 0; t < 8; ++t) layout.truckBeds.push_back({{0, 1.1f, -1.5f}, {2.0f, 2.5f + 0.2f * float(t)}});
-    layout.groundHeight = [](float x, float) { return 0.01f * x; };
     return layout;
 }
 
@@ -36,6 +38,9 @@ void BM_ReadCutsceneContent(benchmark::State& state) {
         benchmark::DoNotOptimize(book);
     }
 }
+
+// Heap in use, kilobytes (glibc).
+double HeapKb() { return double(mallinfo2().uordblks) / 1024.0; }
 
 size_t CountObjects(engine::GameObject* root) {
     size_t objects = 0;
@@ -58,6 +63,9 @@ void BM_BuildLevelCutscenes(benchmark::State& state) {
     holder.SetActive(false);
     auto& manager = holder.AddComponent<GameManager>();
     scenes::BuildLevelCutscenes(manager, layout);  // the first load of the run reads the files
+    const double before = HeapKb();
+    scenes::BuildLevelCutscenes(manager, layout);  // a second set beside it: what one set costs in memory
+    state.counters["heap_kb_per_build"] = HeapKb() - before;
     size_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -13,8 +13,7 @@
 #include "engine/timeline/timeline.h"
 #include "engine/timeline/transform_track.h"
 #include "engine/ui/text.h"
-#include "engine/prefs/pref_store.h"
-#include "game/core/pref_keys.h"
+#include "game/gameplay/paths_changer.h"
 #include "packages/waypoints/waypoint_mover.h"
 #include "scenes/gameplay/level_cutscenes_content.h"
 #include "scenes/gameplay/level_cutscenes_figures.h"
@@ -38,33 +37,15 @@ constexpr float kGroundStep = 2.0f;
 // Metres behind the tailgate where an animal starts up the ramp.
 constexpr float kRampLength = 1.8f;
 
-// Stand-in for the level's PathsChanger while it is being written: the same fields and the same
-// job, each animal takes its path of the driven truck whenever the loading is shown.
-struct PathsHandler {
-    std::vector<engine::Ref<engine::GameObject>> _pathsForLoadingGoats;
-};
-class PathsChanger : public engine::Component {
-public:
-    std::vector<PathsHandler> _paths;
-    std::vector<engine::Ref<packages::WaypointMover>> _movingObjects;
-    void OnEnable() override {
-        const int t = engine::Prefs().readInt(PrefKeys::CurrentVehicle, 0);
-        if (t < 0 || t >= int(_paths.size())) return;
-        for (size_t i = 0; i < _movingObjects.size() && i < _paths[size_t(t)]._pathsForLoadingGoats.size(); ++i)
-            if (auto* m = _movingObjects[i].get())
-                if (auto* path = _paths[size_t(t)]._pathsForLoadingGoats[i].get()) m->SetPath(*path);
-    }
-};
-
 // Turns content coordinates of one place (x right, z ahead, y above the ground) into the world.
 class PlaceFrame {
 public:
-    PlaceFrame(const CutscenePlace& place, const LevelCutsceneLayout& layout)
-        : origin_(place.position), rotation_(Quaternion::Euler(0, place.heading, 0)), layout_(layout) {
+    PlaceFrame(const CutscenePlace& place, const LevelCutscenePlaces& level)
+        : origin_(place.position), rotation_(Quaternion::Euler(0, place.heading, 0)), flat_(place.position.y), level_(level) {
         origin_.y = ground(origin_.x, origin_.z);
     }
 
-    float ground(float x, float z) const { return layout_.groundHeight ? layout_.groundHeight(x, z) : origin_.y; }
+    float ground(float x, float z) const { return level_.groundHeight ? level_.groundHeight(x, z) : flat_; }
     // On the ground under the content point, raised by its y.
     Vector3 World(const Vector3& local) const {
         Vector3 w = origin_ + rotation_ * Vector3{local.x, 0, local.z};
@@ -99,7 +80,8 @@ public:
 private:
     Vector3 origin_;
     Quaternion rotation_;
-    const LevelCutsceneLayout& layout_;
+    float flat_;  // the ground's height without a terrain
+    const LevelCutscenePlaces& level_;
 };
 
 engine::Text& subtitleText(const LevelCutsceneLayout& layout) {
@@ -125,8 +107,8 @@ public:
     CutsceneBuilder(const LevelCutsceneLayout& layout, engine::Transform& holder, engine::Text& subtitles)
         : layout_(layout), holder_(holder), subtitles_(subtitles) {}
 
-    Built Build(const std::string& name, const CutsceneDef& def, const CutscenePlace& place) {
-        const PlaceFrame frame(place, layout_);
+    Built Build(const std::string& name, const CutsceneDef& def, const LevelCutscenePlaces& level, const CutscenePlace& place) {
+        const PlaceFrame frame(place, level);
         auto& root = engine::GameObject::Create(name, &holder_);
         root.SetActive(false);  // the level controller shows it; until then nothing of it runs
         root.transform().SetPositionAndRotation(frame.origin(), frame.rotation());
@@ -225,7 +207,8 @@ private:
                 auto toWorld = [&](const Vector3& local) { return truckOrigin + truckRotation * local; };
                 Vector3 rampFoot = toWorld({slot.x, 0, tail - kRampLength});
                 rampFoot.y = frame.ground(rampFoot.x, rampFoot.z);
-                const Vector3 points[] = {gate, rampFoot, toWorld({slot.x, slot.y, tail + 0.3f}), toWorld(slot)};
+                // Over the tailgate with a hand's breadth to spare, then down onto the floor at its spot.
+                const Vector3 points[] = {gate, rampFoot, toWorld({slot.x, slot.y + bed.tailgateHeight + 0.1f, tail + 0.3f}), toWorld(slot)};
                 for (size_t p = 0; p < std::size(points); ++p) {
                     auto& point = engine::GameObject::Create("P" + std::to_string(p), &path.transform());
                     point.transform().SetPosition(points[p]);
@@ -345,17 +328,18 @@ bool BuildLevelCutscenes(GameManager& manager, const LevelCutsceneLayout& layout
     for (size_t i = 0; i < layout.animalLevels.size(); ++i) {
         const LevelCutscenePlaces& level = layout.animalLevels[i];
         const int index = int(i);
-        const Built start = builder.Build(StartCutsceneName(index), content->start[i], level.truckStart);
+        const Built start = builder.Build(StartCutsceneName(index), content->start[i], level, level.truckStart);
         put(manager.animalStartCutscenes, index, start.root);
         put(manager.animalStartTimelines, index, start.timeline);
         if (level.midKind) {
-            const Built mid = builder.Build(MidCutsceneName(index), content->mid[size_t(*level.midKind)], level.midZone);
+            const Built mid = builder.Build(MidCutsceneName(index), content->mid[size_t(*level.midKind)], level, level.midZone);
             put(manager.animalMidCutscenes, index, mid.root);
             put(manager.animalMidTimelines, index, mid.timeline);
         }
     }
     for (const CutsceneEndDef& end : content->end) {
-        const Built built = builder.Build(EndCutsceneName(end.level), end.cutscene, layout.animalLevels[size_t(end.level)].finish);
+        const Built built = builder.Build(EndCutsceneName(end.level), end.cutscene, layout.animalLevels[size_t(end.level)],
+                                          layout.animalLevels[size_t(end.level)].finish);
         put(manager.animalEndCutscenes, end.level, built.root);
         put(manager.animalEndTimelines, end.level, built.timeline);
     }

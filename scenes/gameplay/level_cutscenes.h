@@ -17,7 +17,8 @@ class Text;
 
 namespace scenes {
 
-// A spot on the ground and the way it faces: degrees about up, 0 looking along world +z.
+// A spot and the way it faces: degrees about up, 0 looking along world +z. The truck's start is
+// where its object's origin stands; the other places are on the ground.
 struct CutscenePlace {
     engine::Vector3 position;
     float heading = 0;
@@ -27,7 +28,8 @@ struct CutscenePlace {
 // object's origin), metres.
 struct CutsceneTruckBed {
     engine::Vector3 floorCentre;
-    engine::Vector2 size;  // across (x) and long (z)
+    engine::Vector2 size;        // across (x) and long (z)
+    float tailgateHeight = 0;    // above the floor: the animals step over it
 };
 
 // What the cutscenes need to know of one animal level.
@@ -36,13 +38,13 @@ struct LevelCutscenePlaces {
     std::optional<GameManager::MidCutscene> midKind;  // the zone's kind, when the level has one
     CutscenePlace midZone;     // the zone's centre, heading along the road
     CutscenePlace finish;      // the finish trigger, heading along the road's last stretch
+    // World ground height at (x, z) on this level; unset: flat at each place's own height.
+    std::function<float(float x, float z)> groundHeight;
 };
 
 struct LevelCutsceneLayout {
     std::vector<LevelCutscenePlaces> animalLevels;  // by level index
     std::vector<CutsceneTruckBed> truckBeds;                // by truck index ("CurrentVehicle")
-    // World ground height at (x, z); unset: flat at each place's own height.
-    std::function<float(float x, float z)> groundHeight;
     // Where the subtitle lines show. Unset: the object "SubtitleText" when the canvas has one,
     // else a text of that name made under "Canvas" (or a canvas of its own, "CutsceneCanvas").
     engine::Ref<engine::Text> subtitleText;

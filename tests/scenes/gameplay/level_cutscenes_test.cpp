@@ -39,15 +39,16 @@ LevelCutsceneLayout TestLayout() {
     for (int i = 0; i < kLevels; ++i) {
         scenes::LevelCutscenePlaces level;
         const float x = float(i) * 150.0f;
-        level.truckStart = {{x, 0.01f * x, 0}, float(i) * 36.0f};
+        level.truckStart = {{x, 0.01f * x + 0.9f, 0}, float(i) * 36.0f};  // the truck's origin rides above the road
         level.midKind = mids[i];
         level.midZone = {{x + 20, 0, 200}, 10.0f};
         level.finish = {{x - 10, 0, 400}, -20.0f};
+        level.groundHeight = [](float gx, float) { return 0.01f * gx; };
         layout.animalLevels.push_back(level);
     }
     for (int t = 0; t < kTrucks; ++t)
-        layout.truckBeds.push_back({{0, 1.1f + 0.05f * float(t), -1.4f - 0.1f * float(t)}, {1.9f + 0.05f * float(t), 2.4f + 0.3f * float(t)}});
-    layout.groundHeight = [](float x, float) { return 0.01f * x; };
+        layout.truckBeds.push_back(
+            {{0, 0.4f + 0.05f * float(t), -1.4f - 0.1f * float(t)}, {1.9f + 0.05f * float(t), 2.4f + 0.3f * float(t)}, 0.5f});
     return layout;
 }
 
@@ -95,7 +96,10 @@ TEST_F(LevelCutscenesTest, EveryAnimalLevelHasAHiddenStartCutsceneOfAStoryLength
         const double d = manager->animalStartTimelines[size_t(i)]->duration();
         EXPECT_GE(d, 8.0);
         EXPECT_LE(d, 15.0);
-        EXPECT_LT(Vector3::Distance(cutscene.transform().position(), layout.animalLevels[size_t(i)].truckStart.position), 1e-3f);
+        // On the ground under the truck, facing its way.
+        const Vector3 truck = layout.animalLevels[size_t(i)].truckStart.position;
+        EXPECT_LT(Vector3::Distance(cutscene.transform().position(), {truck.x, 0.01f * truck.x, truck.z}), 1e-3f);
+        EXPECT_LT(engine::Quaternion::Angle(cutscene.transform().rotation(), engine::Quaternion::Euler(0, float(i) * 36.0f, 0)), 0.01f);
     }
 }
 
