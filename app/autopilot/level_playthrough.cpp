@@ -44,24 +44,29 @@ int number(const engine::Ref<engine::Text>& text) { return text ? std::atoi(text
 
 }  // namespace
 
-LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan, const std::function<void()>& stepFrame) {
+LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan) {
     LevelOutcome out;
-    auto& prefs = eng.prefs();
-    prefs.writeString(GameManager::SelectedModeKey, plan.animal ? GameManager::Mode_Animal : GameManager::Mode_Cargo);
-    prefs.writeInt(GameManager::CurrentLevelKey, plan.level);
-    prefs.writeInt(GameManager::CurrentVehicleKey, plan.truck);
-    if (plan.loadScene && !engine::SceneManager::LoadScene("Gameplay")) {
-        out.why = "no scene \"Gameplay\" in the build list";
-        return out;
+    if (plan.loadScene) {
+        auto& prefs = eng.prefs();
+        prefs.writeString(GameManager::SelectedModeKey, plan.animal ? GameManager::Mode_Animal : GameManager::Mode_Cargo);
+        prefs.writeInt(GameManager::CurrentLevelKey, plan.level);
+        prefs.writeInt(GameManager::CurrentVehicleKey, plan.truck);
+        if (!engine::SceneManager::LoadScene("Gameplay")) {
+            out.why = "no scene \"Gameplay\" in the build list";
+            return out;
+        }
     }
+    auto say = [&](const std::string& what) {
+        if (plan.narrate) plan.narrate(what);
+    };
     const double start = engine::Time::time;
     double driveFrom = -1;
     int tryIn = 0;
     const char* waiting = "the level controller";
     bool warnedPopup = false, warnedObjective = false;
-    while (engine::Time::time - start < plan.maxGameSeconds && !eng.quitRequested()) {
-        if (stepFrame)
-            stepFrame();
+    while (engine::Time::time - start < plan.maxGameSeconds && !eng.quitRequested() && (!plan.keepGoing || plan.keepGoing())) {
+        if (plan.stepFrame)
+            plan.stepFrame();
         else
             eng.Step();
         ++out.frames;
@@ -77,6 +82,7 @@ LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan, const std::fu
         }
         if (shown(manager->_vehiclePopupPanel)) {
             waiting = "the truck offer to close";
+            say("the player closes the truck offer and keeps the truck");
             // The run keeps the stored truck: the offer's close button.
             if (!tapClose(*manager->_vehiclePopupPanel)) {
                 if (!warnedPopup) engine::Debug::LogWarning("PlayLevel: the truck offer has no close button to tap; closing it directly");
@@ -86,6 +92,7 @@ LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan, const std::fu
         }
         if (shown(manager->_objectivePanel)) {
             waiting = "the objective panel to close";
+            say("the player reads the objective and closes it");
             if (!tapClose(*manager->_objectivePanel)) {
                 if (!warnedObjective) engine::Debug::LogWarning("PlayLevel: the objective panel has no close button to tap; closing it directly");
                 warnedObjective = true;
@@ -98,11 +105,11 @@ LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan, const std::fu
         std::string why;
         if (!plan.animal && !manager->isInVehicle && !walkingEngaged()) {
             waiting = "a walk to the truck";
-            EngageWalking(why);
+            if (EngageWalking(why)) say("the autopilot walks the player to the truck");
         }
         if (!drivingEngaged()) {
             waiting = "a route and a truck to drive";
-            EngageDriving(why);
+            if (EngageDriving(why)) say("the autopilot takes the wheel");
         }
         if (drivingEngaged()) waiting = "the finish";
     }

@@ -17,8 +17,15 @@ struct LevelPlan {
     int truck = 0;       // "CurrentVehicle"
     // Game seconds from the scene load before it gives up (the countdown fails a level long before).
     double maxGameSeconds = 1800;
-    // Load "Gameplay" itself (false: the caller has loaded it already, as the demo's menu road does).
+    // Store the mode, level and truck and load "Gameplay" (false: the caller has loaded it
+    // already, as the demo's menu road does).
     bool loadScene = true;
+    // Runs one frame (default: Engine::Step); the demo prints the screen there.
+    std::function<void()> stepFrame;
+    // Told what the player does ("closes the truck offer"); the demo prints it.
+    std::function<void(const std::string&)> narrate;
+    // Asked every frame; false ends the run where it is (the demo's time is up).
+    std::function<bool()> keepGoing;
 };
 
 struct LevelOutcome {
@@ -39,7 +46,7 @@ struct LevelOutcome {
 // Sets the stored mode, level and truck, loads "Gameplay", and steps the engine until the result
 // or fail panel shows. The player part of it: closes the truck offer and the objective panel with
 // their close buttons (keeping the stored truck), and engages the autopilot to walk to the truck
-// and to drive. `eachFrame`, when set, runs after every frame (the demo prints the screen there).
-LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan, const std::function<void()>& eachFrame = {});
+// and to drive. The autopilot is let go of at the end.
+LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan);
 
 }  // namespace autopilot
