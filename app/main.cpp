@@ -15,6 +15,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/event_bus_util.h"
 #include "scenes/build_list.h"
+#include "scenes/gameplay/level_content.h"
 #include "sdk/firebase/remote_config/remote_config.h"
 
 namespace {
@@ -109,5 +110,7 @@ int main(int argc, char** argv) {
                     dataDir.c_str());
         code = PlayDemo(eng, stdout);
     }
+    // Bad shipped content stopped start-up: the run did not happen, whatever the script counted.
+    if (scenes::GameplayContentFailed()) return 1;
     return code;
 }

@@ -2,10 +2,14 @@
 #include "scenes/build_list.h"
 
 #include "engine/scene.h"
+#include "scenes/gameplay/level_content.h"
 
 namespace scenes {
 
 void RegisterBuildList() {
+    // The level and truck files are read and checked once, here: a bad one stops start-up with
+    // one line naming the file and the field, before any scene is built.
+    CheckGameplayContentAtStartUp();
     engine::SceneManager::Register("Bootstrap", 0, [](engine::Scene&) { BuildBootstrap(); });
     engine::SceneManager::Register("Splash", 1, [](engine::Scene&) { BuildSplash(); });
     engine::SceneManager::Register("MainMenu", 2, [](engine::Scene&) { BuildMainMenu(); });
