@@ -161,8 +161,9 @@ void LevelTerrain::carveRoad(const LevelDef& level) {
     }
 }
 
-float LevelTerrain::HeightAt(float x, float z) const {
-    const engine::Heightfield& f = *field_;
+float LevelTerrain::HeightAt(float x, float z) const { return SampleHeight(*field_, origin_, x, z); }
+
+float SampleHeight(const engine::Heightfield& f, const engine::Vector3& origin_, float x, float z) {
     const float gx = std::clamp((x - origin_.x) / f.spacing, 0.0f, float(f.columns - 1));
     const float gz = std::clamp((z - origin_.z) / f.spacing, 0.0f, float(f.rows - 1));
     const int c = std::min(int(gx), f.columns - 2), r = std::min(int(gz), f.rows - 2);

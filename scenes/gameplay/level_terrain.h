@@ -16,6 +16,10 @@ namespace scenes {
 // flat across its whole width, and level for a truck's length around the start, the pick-up
 // point and the finish (a truck waiting there does not roll). Beside the road the ground blends
 // back into the hills over the shoulder.
+// Height of `field` (its grid point (0, 0) at `origin`) at world (x, z), exactly as the physics
+// terrain's triangles give it; the nearest edge value outside the grid.
+float SampleHeight(const engine::Heightfield& field, const engine::Vector3& origin, float x, float z);
+
 class LevelTerrain {
 public:
     // Level stretches of road: metres either side of the start, the pick-up point and the finish.

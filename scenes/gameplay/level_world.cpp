@@ -19,6 +19,8 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_fail_watch.h"
 #include "game/gameplay/level_loads.h"
+#include "game/gameplay/line_renderer_path_drawer.h"
+#include "game/gameplay/trigger_events_calling.h"
 #include "packages/character/character_factory.h"
 #include "packages/character/follow_camera.h"
 #include "packages/character/third_person_character.h"
@@ -28,6 +30,7 @@
 #include "packages/vehicle/vehicle_controller.h"
 #include "scenes/gameplay/boarding_zone.h"
 #include "scenes/gameplay/gameplay_parts.h"
+#include "scenes/gameplay/level_cutscenes.h"
 #include "scenes/gameplay/level_terrain.h"
 #include "scenes/gameplay/route_zone.h"
 #include "scenes/gameplay/world_parts.h"
@@ -55,14 +58,12 @@ const Vector3 kMidCutsceneSize{12, 5, 4};
 const Color kGrass{0.36f, 0.5f, 0.24f, 1}, kRoad{0.45f, 0.36f, 0.25f, 1};
 const Color kCheckpoint{0.2f, 0.8f, 0.3f, 1}, kFinish{0.95f, 0.95f, 0.95f, 1}, kPickUp{1.0f, 0.75f, 0.1f, 1};
 
-// Relays a player's entry into a zone to the level's operation.
-class ZoneRelay : public engine::Component {
-public:
-    std::function<void(GameObject&)> onPlayerEnter;
-    void OnTriggerEnter(GameObject& other) override {
-        if (other.CompareTag("Player") && onPlayerEnter) onPlayerEnter(gameObject());
-    }
-};
+// A zone that reacts to the player's truck (or walker) entering it.
+TriggerEventsCalling& playerZone(GameObject& zone) {
+    auto& relay = zone.AddComponent<TriggerEventsCalling>();
+    relay._checkForPlayer = true;
+    return relay;
+}
 
 // A stored index that names nothing of this scene builds index 0 (one log line); the store keeps its value.
 int storedIndex(const char* key, int count, const char* what) {
@@ -235,9 +236,10 @@ void BuildLevelWorld(GameManager& manager) {
         auto& checkpoint = MakeZone(root.transform(), "Checkpoint" + std::to_string(c + 1), terrain.RoadPoint(s), terrain.RoadRotation(s),
                                     kCheckpointSize);
         gate(checkpoint, kCheckpointSize.x, kCheckpoint);
-        checkpoint.AddComponent<ZoneRelay>().onPlayerEnter = [managerRef](GameObject& zone) {
-            if (managerRef) managerRef->CollectingCheckpoint(zone);
-        };
+        engine::Ref<GameObject> checkpointRef(&checkpoint);
+        playerZone(checkpoint)._onTriggerEnter.AddListener([managerRef, checkpointRef] {
+            if (managerRef && checkpointRef) managerRef->CollectingCheckpoint(*checkpointRef);
+        });
         stops.push_back(s);
     }
 
@@ -246,7 +248,7 @@ void BuildLevelWorld(GameManager& manager) {
         auto& zone = MakeZone(root.transform(), "MidCutsceneZone", terrain.RoadPoint(s), terrain.RoadRotation(s), kMidCutsceneSize);
         const GameManager::MidCutscene kind = shown.midCutscene->kind;
         // Once per run: the cutscene stops the truck inside the zone.
-        zone.AddComponent<ZoneRelay>().onPlayerEnter = [managerRef, kind, fired = std::make_shared<bool>(false)](GameObject&) {
+        playerZone(zone)._onTriggerEnter.AddListener([managerRef, kind, fired = std::make_shared<bool>(false)] {
             if (*fired || !managerRef) return;
             *fired = true;
             switch (kind) {
@@ -256,7 +258,7 @@ void BuildLevelWorld(GameManager& manager) {
                 case GameManager::MidCutscene::CowBuying: managerRef->MidCutscene_CowBuying(); break;
                 case GameManager::MidCutscene::SickAnimal: managerRef->MidCutscene_SickAnimal(); break;
             }
-        };
+        });
     }
 
     if (cargo && pickZoneOfShown) {
@@ -266,11 +268,14 @@ void BuildLevelWorld(GameManager& manager) {
             MakeMeshObject(&zone.transform(), side < 0 ? "LeftLine" : "RightLine", Mesh::Box({0.3f, 0.05f, kPickUpSize.z}), kPickUp,
                            {float(side) * kPickUpSize.x / 2, 0.03f, 0});
         MakeMeshObject(&zone.transform(), "Sign", Mesh::Box({1.2f, 0.8f, 0.1f}), kPickUp, {kPickUpSize.x / 2 + 1.0f, 2.2f, 0});
-        zone.AddComponent<ZoneRelay>().onPlayerEnter = [managerRef, fired = std::make_shared<bool>(false)](GameObject&) {
-            if (*fired || !managerRef) return;
-            *fired = true;
-            managerRef->PickGoods();
-        };
+        // The zone lines the truck up on its marks, switches itself off and hides 5 s later: it
+        // loads once.
+        auto& relay = playerZone(zone);
+        relay._alignTransform = true;
+        relay._pickGoods = true;
+        relay._onTriggerEnter.AddListener([managerRef] {
+            if (managerRef) managerRef->PickGoods();
+        });
         stops.push_back(shown.pickUp);
     }
 
@@ -408,6 +413,12 @@ void BuildLevelWorld(GameManager& manager) {
         auto& line = walkRoute.AddComponent<engine::LineRenderer>();
         line.width = 0.35f;
         line.material.color = {1.0f, 0.9f, 0.2f, 1};
+        auto& drawer = walkRoute.AddComponent<LineRendererPathDrawer>();
+        drawer.lineRenderer = &line;
+        drawer.PathHeightOffset = 0.1f;
+        drawer.blinkPath = true;
+        drawer.enableMaterialLerp = true;
+        drawer.CollectPointsFromChildren();
     }
 
     // ---- Failure conditions ----
@@ -424,13 +435,42 @@ void BuildLevelWorld(GameManager& manager) {
     engine::Ref<GameObject> cargoLoad = cargo ? cargoLoads._CargolevelWiseData[size_t(levelIndex)] : engine::Ref<GameObject>{};
     // The finish completes the level once: in the cargo mode only with the goods on board (a
     // truck that skipped the pick-up point has nothing to deliver).
-    finish.AddComponent<ZoneRelay>().onPlayerEnter = [managerRef, watchRef, cargo, cargoLoad, fired = std::make_shared<bool>(false)](GameObject&) {
+    playerZone(finish)._onTriggerEnter.AddListener([managerRef, watchRef, cargo, cargoLoad, fired = std::make_shared<bool>(false)] {
         if (*fired || !managerRef) return;
         if (cargo && !(cargoLoad && cargoLoad->activeSelf())) return;
         *fired = true;
         if (watchRef) watchRef->LevelFinished();
         managerRef->CompleteLevel();
+    });
+
+    // ---- Cutscenes of the animal levels, at the places this world put them ----
+    LevelCutsceneLayout layout;
+    for (int i = 0; i < kLevelsPerMode; ++i) {
+        const LevelDef& def = content->animal[size_t(i)];
+        const bool isShown = !cargo && i == levelIndex;
+        const RoadPath other = isShown ? RoadPath{} : RoadPath(def.route);
+        const RoadPath& r = isShown ? terrain.road() : other;
+        auto place = [&](float along) {
+            const engine::Vector2 p = r.PointAt(along);
+            return CutscenePlace{{p.x, isShown ? terrain.RoadHeightAt(along) : 0.0f, p.y}, r.YawAt(along)};
+        };
+        LevelCutscenePlaces places;
+        places.truckStart = {manager.animalStartPoints[size_t(i)]->transform().position(), r.YawAt(kStartAlong)};
+        if (def.midCutscene) {
+            places.midKind = def.midCutscene->kind;
+            places.midZone = place(def.midCutscene->along);
+        }
+        places.finish = place(r.length() - kFinishLength / 2);
+        layout.animalLevels.push_back(places);
+    }
+    for (const LevelTruckDef& t : content->trucks) {
+        const TruckBed bed = BedOf(t);
+        layout.truckBeds.push_back({bed.center(), {2 * bed.halfWidth, bed.length()}});
+    }
+    layout.groundHeight = [field = terrain.heightfield(), origin = terrain.origin()](float x, float z) {
+        return SampleHeight(*field, origin, x, z);
     };
+    BuildLevelCutscenes(manager, layout);
 
     if (manager.vehicleImages.empty())
         for (const LevelTruckDef& t : content->trucks) manager.vehicleImages.push_back("truck_" + t.name);

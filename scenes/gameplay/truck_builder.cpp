@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/effects/particle_system.h"
+#include "engine/render/light.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/gameplay/level_loads.h"
+#include "game/gameplay/lightning.h"
 #include "game/gameplay/truck_info.h"
 #include "packages/vehicle/vehicle_controller.h"
 #include "scenes/gameplay/boarding_zone.h"
@@ -45,6 +48,32 @@ engine::ParticleSystem& effect(GameObject& parent, const char* name, const Vecto
     particles.startSpeed = speed;
     object.SetActive(false);
     return particles;
+}
+
+// The storm's flashes ride with the storm effect, so they flash only while it is shown, around
+// wherever the truck is: a few places in the sky about it, and the flash (a light and a bolt).
+void addLightning(GameObject& storm) {
+    const Vector3 places[] = {{-45, 25, 30}, {40, 28, 45}, {-30, 22, -40}, {50, 26, -20}};
+    std::vector<engine::Ref<GameObject>> positions;
+    for (size_t i = 0; i < std::size(places); ++i) {
+        auto& p = GameObject::Create("ThunderPosition" + std::to_string(i), &storm.transform());
+        p.transform().SetLocalPosition(places[i]);
+        positions.emplace_back(p);
+    }
+    auto& holder = GameObject::Create("Lightning", &storm.transform());
+    holder.transform().SetLocalPosition(places[0]);
+    auto& flash = GameObject::Create("LightningFlash", &holder.transform());
+    auto& light = flash.AddComponent<engine::Light>();
+    light.color = {0.85f, 0.9f, 1.0f, 1};
+    light.intensity = 2.5f;
+    MakeMeshObject(&flash.transform(), "Bolt", Mesh::Box({0.4f, 24, 0.4f}), {0.95f, 0.95f, 1.0f, 1}, {0, -12, 0});
+    flash.SetActive(false);
+    holder.AddComponent<engine::AudioSource>();
+    auto& lightning = holder.AddComponent<Lightning>();
+    lightning.lightning = &flash;
+    lightning.ThunderPosition = positions;
+    for (int i = 0; i < 3; ++i)
+        lightning.Thunder.push_back(std::make_shared<engine::AudioClip>(engine::AudioClip{"thunder" + std::to_string(i + 1), 3.5f}));
 }
 
 }  // namespace
@@ -103,6 +132,7 @@ BuiltTruck BuildTruck(int index, const LevelTruckDef& def, int animalLevel, cons
     rain.coneAngle = 60;
     auto& storm = effect(truck, "StormEffect", {0, 7, 0}, Quaternion::Euler(90, 0, 0), {0.3f, 0.3f, 0.35f, 0.5f}, 0.4f, 6, true);
     storm.coneAngle = 80;
+    addLightning(storm.gameObject());
     auto& finish = effect(truck, "FinishEffect", {0, bodyTop + 2.0f, 0}, Quaternion::Euler(-90, 0, 0), {1, 0.3f, 0.6f, 1}, 0.15f, 7, false);
     finish.maxParticles = 200;
     finish.coneAngle = 40;
