@@ -461,15 +461,17 @@ void BuildLevelWorld(GameManager& manager) {
             places.midZone = place(def.midCutscene->along);
         }
         places.finish = place(r.length() - kFinishLength / 2);
+        // Only the shown level has ground; the others' cutscenes stand at their places' heights.
+        if (isShown)
+            places.groundHeight = [field = terrain.heightfield(), origin = terrain.origin()](float x, float z) {
+                return SampleHeight(*field, origin, x, z);
+            };
         layout.animalLevels.push_back(places);
     }
     for (const LevelTruckDef& t : content->trucks) {
         const TruckBed bed = BedOf(t);
         layout.truckBeds.push_back({bed.center(), {2 * bed.halfWidth, bed.length()}});
     }
-    layout.groundHeight = [field = terrain.heightfield(), origin = terrain.origin()](float x, float z) {
-        return SampleHeight(*field, origin, x, z);
-    };
     BuildLevelCutscenes(manager, layout);
 
     if (manager.vehicleImages.empty())
