@@ -26,6 +26,7 @@ using engine::GameObject;
 using engine::Vector2;
 
 const engine::Color kPanelBackdrop{0.16f, 0.12f, 0.07f, 0.92f};
+const engine::Color kModalDim{0, 0, 0, 0.45f};
 const engine::Color kControlColor{0.2f, 0.2f, 0.2f, 0.55f};
 const engine::Color kBadgeColor{0.95f, 0.8f, 0.2f, 1.0f};
 
@@ -85,11 +86,22 @@ std::function<void()> Call(GameManager& manager, void (GameManager::*operation)(
     };
 }
 
-GameObject& Panel(GameObject& canvas, const std::string& name, Vector2 size) {
-    auto& panel = MakePanel(canvas, name, {{0, 0}, size});
-    panel.AddComponent<engine::Image>().color = kPanelBackdrop;
+// A modal panel: a dim layer over the whole canvas that swallows clicks (the front end hands a
+// click to the topmost button under it), so nothing under the panel can be pressed while it is up:
+// a pause pressed behind the result panel would otherwise let the level run on under it. The
+// panel's content sits in its box, "<name>Box".
+struct Modal {
+    GameObject& panel;
+    GameObject& box;
+};
+Modal Panel(GameObject& canvas, const std::string& name, Vector2 size) {
+    auto& panel = MakePanel(canvas, name);
+    panel.AddComponent<engine::Image>().color = kModalDim;
+    panel.AddComponent<engine::Button>();
+    auto& box = MakePanel(panel, name + "Box", {{0, 0}, size});
+    box.AddComponent<engine::Image>().color = kPanelBackdrop;
     panel.SetActive(false);
-    return panel;
+    return {panel, box};
 }
 
 engine::Text& Heading(GameObject& panel, const std::string& name, const std::string& text, float y) {
@@ -101,11 +113,11 @@ engine::Text& Heading(GameObject& panel, const std::string& name, const std::str
 // A message panel (no internet, no ad) with a close button that hides it again.
 GameObject& MessagePanel(GameObject& canvas, GameManager& manager, const std::string& name, const std::string& closeName,
                          const std::string& message) {
-    auto& panel = Panel(canvas, name, {700, 320});
-    MakeText(panel, name + "Text", message, {{0, 50}, {640, 140}});
+    auto [panel, box] = Panel(canvas, name, {700, 320});
+    MakeText(box, name + "Text", message, {{0, 50}, {640, 140}});
     const engine::Ref<GameManager> m(&manager);
     const engine::Ref<GameObject> self(&panel);
-    MakeButton(panel, closeName, "OK", [m, self] {
+    MakeButton(box, closeName, "OK", [m, self] {
         if (m) m->PlayClickSound();
         if (self) self->SetActive(false);
     }, {{0, -100}, {200, 64}});
@@ -209,62 +221,65 @@ void BuildWalkControls(GameObject& canvas, GameManager& manager) {
 }
 
 void BuildObjectivePanel(GameObject& canvas, GameManager& manager) {
-    auto& panel = Panel(canvas, "ObjectivePanel", {820, 400});
-    Heading(panel, "ObjectiveHeading", "Objective", 130);
-    auto& text = MakeText(panel, "ObjectiveText", "", {{0, 20}, {740, 150}});
+    auto [panel, box] = Panel(canvas, "ObjectivePanel", {820, 400});
+    Heading(box, "ObjectiveHeading", "Objective", 130);
+    auto& text = MakeText(box, "ObjectiveText", "", {{0, 20}, {740, 150}});
     text.fontSize = 28;
     manager._objectiveTxt = text;
-    MakeButton(panel, "ObjectiveCloseButton", "OK", Call(manager, &GameManager::CloseObjective), {{0, -130}, {220, 70}});
+    MakeButton(box, "ObjectiveCloseButton", "OK", Call(manager, &GameManager::CloseObjective), {{0, -130}, {220, 70}});
     manager._objectivePanel = &panel;
 }
 
 void BuildPauseAndFail(GameObject& canvas, GameManager& manager) {
-    auto& pause = Panel(canvas, "PausePanel", {600, 460});
-    Heading(pause, "PauseHeading", "Paused", 160);
-    MakeButton(pause, "ResumeButton", "Resume", Call(manager, &GameManager::AllButtonsBehaviour, "Resume"), {{0, 60}, {300, 74}});
-    MakeButton(pause, "RestartButton", "Restart", Call(manager, &GameManager::AllButtonsBehaviour, "Restart"), {{0, -30}, {300, 74}});
-    MakeButton(pause, "HomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{0, -120}, {300, 74}});
+    auto [pause, pauseBox] = Panel(canvas, "PausePanel", {600, 460});
+    Heading(pauseBox, "PauseHeading", "Paused", 160);
+    MakeButton(pauseBox, "ResumeButton", "Resume", Call(manager, &GameManager::AllButtonsBehaviour, "Resume"), {{0, 60}, {300, 74}});
+    MakeButton(pauseBox, "RestartButton", "Restart", Call(manager, &GameManager::AllButtonsBehaviour, "Restart"), {{0, -30}, {300, 74}});
+    MakeButton(pauseBox, "HomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{0, -120}, {300, 74}});
     manager._pausePanel = &pause;
 
-    auto& fail = Panel(canvas, "FailPanel", {600, 400});
-    Heading(fail, "FailHeading", "Level Failed", 120);
-    MakeButton(fail, "FailRestartButton", "Restart", Call(manager, &GameManager::AllButtonsBehaviour, "Restart"), {{0, 0}, {300, 74}});
-    MakeButton(fail, "FailHomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{0, -100}, {300, 74}});
+    auto [fail, failBox] = Panel(canvas, "FailPanel", {600, 400});
+    Heading(failBox, "FailHeading", "Level Failed", 120);
+    MakeButton(failBox, "FailRestartButton", "Restart", Call(manager, &GameManager::AllButtonsBehaviour, "Restart"), {{0, 0}, {300, 74}});
+    MakeButton(failBox, "FailHomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{0, -100}, {300, 74}});
     manager._failPanel = &fail;
 }
 
 void BuildCompletePanel(GameObject& canvas, GameManager& manager) {
-    auto& panel = Panel(canvas, "CompletePanel", {800, 560});
-    Heading(panel, "CompleteHeading", "Level Complete", 220);
-    MakeText(panel, "LevelRewardLabel", "Level reward", {{-150, 130}, {300, 50}});
-    manager._levelRewardText = MakeText(panel, "LevelRewardText", "", {{150, 130}, {300, 50}});
-    MakeText(panel, "BonusRewardLabel", "Time bonus", {{-150, 75}, {300, 50}});
-    manager._bonusRewardText = MakeText(panel, "BonusRewardText", "", {{150, 75}, {300, 50}});
-    MakeText(panel, "TotalRewardLabel", "Total", {{-150, 20}, {300, 50}});
-    manager._totalRewardText = MakeText(panel, "TotalRewardText", "", {{150, 20}, {300, 50}});
-    manager._coinsText.emplace_back(&MakeText(panel, "CompleteCoinsText", "0", {{0, -40}, {300, 44}}));
-    auto& doubled = MakeButton(panel, "DoubleRewardButton", "Double Reward", Call(manager, &GameManager::ClaimDoubleReward),
+    auto [panel, box] = Panel(canvas, "CompletePanel", {800, 560});
+    Heading(box, "CompleteHeading", "Level Complete", 220);
+    MakeText(box, "LevelRewardLabel", "Level reward", {{-150, 130}, {300, 50}});
+    manager._levelRewardText = MakeText(box, "LevelRewardText", "", {{150, 130}, {300, 50}});
+    MakeText(box, "BonusRewardLabel", "Time bonus", {{-150, 75}, {300, 50}});
+    manager._bonusRewardText = MakeText(box, "BonusRewardText", "", {{150, 75}, {300, 50}});
+    MakeText(box, "TotalRewardLabel", "Total", {{-150, 20}, {300, 50}});
+    manager._totalRewardText = MakeText(box, "TotalRewardText", "", {{150, 20}, {300, 50}});
+    manager._coinsText.emplace_back(&MakeText(box, "CompleteCoinsText", "0", {{0, -40}, {300, 44}}));
+    auto& doubled = MakeButton(box, "DoubleRewardButton", "Double Reward", Call(manager, &GameManager::ClaimDoubleReward),
                                {{0, -115}, {360, 74}});
     manager._DoubleRewardBtn = doubled;
-    MakeButton(panel, "NextButton", "Next", Call(manager, &GameManager::AllButtonsBehaviour, "Next"), {{150, -210}, {260, 74}});
-    MakeButton(panel, "CompleteHomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{-150, -210}, {260, 74}});
+    MakeButton(box, "NextButton", "Next", Call(manager, &GameManager::AllButtonsBehaviour, "Next"), {{150, -210}, {260, 74}});
+    MakeButton(box, "CompleteHomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{-150, -210}, {260, 74}});
     manager._completePanel = &panel;
 }
 
 void BuildTruckOffer(GameObject& canvas, GameManager& manager) {
-    auto& panel = Panel(canvas, "VehiclePopupPanel", {760, 520});
-    Heading(panel, "VehiclePopupHeading", "Try this truck!", 200);
+    auto [panel, box] = Panel(canvas, "VehiclePopupPanel", {760, 520});
+    Heading(box, "VehiclePopupHeading", "Try this truck!", 200);
     for (int t = 0; t < kTrucks; ++t) manager.vehicleImages.push_back("truck_" + std::to_string(t));
-    auto& picture = MakeImage(panel, "VehicleDisplayImage", {{0, 30}, {520, 260}});
+    auto& picture = MakeImage(box, "VehicleDisplayImage", {{0, 30}, {520, 260}});
     picture.sprite = manager.vehicleImages.front();
     manager.vehicleDisplayImage = picture;
-    MakeButton(panel, "VehicleAcceptButton", "Drive it", Call(manager, &GameManager::SelectVehicleWithReward), {{130, -190}, {240, 74}});
-    MakeButton(panel, "VehicleCloseButton", "No thanks", Call(manager, &GameManager::ClosePopup), {{-130, -190}, {240, 74}});
+    MakeButton(box, "VehicleAcceptButton", "Drive it", Call(manager, &GameManager::SelectVehicleWithReward), {{130, -190}, {240, 74}});
+    MakeButton(box, "VehicleCloseButton", "No thanks", Call(manager, &GameManager::ClosePopup), {{-130, -190}, {240, 74}});
     manager._vehiclePopupPanel = &panel;
 }
 
 void BuildCommercialCountdown(GameObject& canvas, GameManager& manager) {
-    auto& panel = Panel(canvas, "AdPanelPopup", {520, 260});
+    // Not modal: the player drives on through the countdown, and the buttons are let go at its end.
+    auto& panel = MakePanel(canvas, "AdPanelPopup", {{0, 0}, {520, 260}});
+    panel.AddComponent<engine::Image>().color = kPanelBackdrop;
+    panel.SetActive(false);
     MakeText(panel, "AdPanelText", "Ad starting in", {{0, 70}, {460, 50}});
     auto& count = MakeText(panel, "AdCountdownText", "", {{0, 0}, {200, 70}});
     count.fontSize = 48;

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
@@ -309,6 +310,48 @@ TEST_F(LevelUiTest, EveryButtonReachesItsOperation) {
         ASSERT_TRUE(Click(c.button));
         c.check(*this);
     }
+}
+
+// The front end hands a click to the topmost button under the pointer, as a touch screen does.
+engine::Button* TopmostButtonAt(const engine::Vector2& point) {
+    engine::DrawList list;
+    engine::BuildDrawList(list);
+    engine::Button* top = nullptr;
+    for (const engine::UiItem& item : list.ui)
+        if (item.kind == engine::UiKind::Button && item.rect.Contains(point))
+            if (auto* button = dynamic_cast<engine::Button*>(item.element.get())) top = button;
+    return top;
+}
+
+engine::Vector2 CentreOf(const std::string& name) {
+    engine::DrawList list;
+    engine::BuildDrawList(list);
+    for (const engine::UiItem& item : list.ui)
+        if (item.kind == engine::UiKind::Button && item.element && item.element->gameObject().name == name)
+            return {item.rect.x + item.rect.w / 2, item.rect.y + item.rect.h / 2};
+    throw std::runtime_error(name + " is not drawn");
+}
+
+TEST_F(LevelUiTest, WhileAPanelIsUpNothingUnderItCanBePressed) {
+    Reveal("DriveControls");
+    // Where the player's fingers are while driving: pause, accelerate (a hold button with no click),
+    // horn and the weather buttons.
+    const engine::Vector2 pause = CentreOf("PauseButton"), horn = CentreOf("HornButton"), storm = CentreOf("StormButton");
+    EXPECT_EQ(TopmostButtonAt(pause)->gameObject().name, "PauseButton");
+    for (const char* panel : {"PausePanel", "FailPanel", "CompletePanel", "ObjectivePanel", "VehiclePopupPanel", "NoInternetPanel",
+                              "NoAdPanel"}) {
+        Named(panel).SetActive(true);
+        for (const engine::Vector2& at : {pause, horn, storm}) {
+            engine::Button* top = TopmostButtonAt(at);
+            ASSERT_NE(top, nullptr) << panel;
+            EXPECT_EQ(top->gameObject().name, panel);
+            EXPECT_TRUE(top->onClick.empty()) << panel << " does nothing itself";
+        }
+        Named(panel).SetActive(false);
+    }
+    // The commercial countdown lets the player drive on.
+    Named("AdPanelPopup").SetActive(true);
+    EXPECT_EQ(TopmostButtonAt(horn)->gameObject().name, "HornButton");
 }
 
 TEST_F(LevelUiTest, TheFadeDipsToBlackAroundTheControllersSwitchAndHidesItself) {
