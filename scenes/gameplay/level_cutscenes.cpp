@@ -179,12 +179,18 @@ private:
         const CutsceneLoadingDef& def = *cutscene.loading;
         auto& group = engine::GameObject::Create("Loading", &root.transform());
         auto& changer = group.AddComponent<PathsChanger>();
-        const char* kind = CutsceneFigureName(def.animal);
         const Quaternion facing = frame.Facing(0);
-        for (int i = 0; i < def.count; ++i) {
-            auto& animal = MakeCutsceneFigure(group.transform(), def.animal, "Loading" + std::string(kind) + std::to_string(i));
+        const int count = int(def.animals.size());
+        // Spots are spaced for the largest of the herd, so a cow never stands on a goat.
+        CutsceneFigureKind largest = CutsceneFigureKind::Goat;
+        for (CutsceneFigureKind a : def.animals)
+            if (a == CutsceneFigureKind::Cow || (a == CutsceneFigureKind::Sheep && largest == CutsceneFigureKind::Goat)) largest = a;
+        for (int i = 0; i < count; ++i) {
+            const CutsceneFigureKind kind = def.animals[size_t(i)];
+            auto& animal = MakeCutsceneFigure(group.transform(), kind, "Loading" + std::string(CutsceneFigureName(kind)) + std::to_string(i));
             // A loose huddle in the pen, front row first, so the first out stands nearest the gate.
-            const Vector3 offset{(float(i % 3) - 1.0f) * 0.9f, 0, -float(i / 3) * 1.2f};
+            const engine::Vector2 gap = largest == CutsceneFigureKind::Cow ? engine::Vector2{1.2f, 2.0f} : engine::Vector2{0.9f, 1.2f};
+            const Vector3 offset{(float(i % 3) - 1.0f) * gap.x, 0, -float(i / 3) * gap.y};
             const Vector3 stand = frame.World(def.pen + offset);
             animal.transform().SetPositionAndRotation(stand, facing);
             auto& mover = walker(animal, def.speed);
@@ -199,9 +205,9 @@ private:
         changer._paths.resize(layout_.truckBeds.size());
         for (size_t t = 0; t < layout_.truckBeds.size(); ++t) {
             auto& truckPaths = engine::GameObject::Create("Truck" + std::to_string(t), &pathsRoot.transform());
-            for (int i = 0; i < def.count; ++i) {
+            for (int i = 0; i < count; ++i) {
                 auto& path = engine::GameObject::Create("Animal" + std::to_string(i), &truckPaths.transform());
-                const Vector3 slot = BedSlot(layout_.truckBeds[t], def.animal, i, def.count);
+                const Vector3 slot = BedSlot(layout_.truckBeds[t], largest, i, count);
                 const CutsceneTruckBed& bed = layout_.truckBeds[t];
                 const float tail = bed.floorCentre.z - bed.size.y / 2;
                 auto toWorld = [&](const Vector3& local) { return truckOrigin + truckRotation * local; };

@@ -62,8 +62,8 @@ std::string EndCutsceneName(int levelIndex);    // "EndCutscene1"
 // Depth of the cutscene cameras: above the chase camera's, so the shown cutscene is what is drawn.
 inline constexpr float kCutsceneCameraDepth = 10.0f;
 
-// Where loading animal `index` of `count` stands in `bed` (truck frame): side by side across the
-// bed, rows from the cab backwards, always on the floor inside the bed's edges.
+// Where loading animal `index` of `count` stands in `bed` (truck frame), spots spaced for `animal`:
+// side by side across the bed, rows from the cab backwards, always on the floor inside its edges.
 engine::Vector3 BedSlot(const CutsceneTruckBed& bed, CutsceneFigureKind animal, int index, int count);
 
 // Reads content/cutscenes/*.json and fills animalStartCutscenes/Timelines (one per animal level),

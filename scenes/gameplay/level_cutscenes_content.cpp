@@ -124,8 +124,10 @@ CutsceneDef readCutscene(const ContentObject& o, bool withLoading) {
     if (withLoading) {
         const ContentObject l = o.Object("loading");
         CutsceneLoadingDef ld;
-        ld.animal = l.Choice("animal", kAnimalKinds);
-        ld.count = l.Int("count", {1, kMostLoaded});
+        const ContentArray animals = l.Array("animals");
+        if (animals.empty() || animals.size() > size_t(kMostLoaded))
+            animals.Fail("expected 1 to " + std::to_string(kMostLoaded) + " animals, got " + std::to_string(animals.size()));
+        for (const ContentValue& a : animals) ld.animals.push_back(a.Choice(kAnimalKinds));
         ld.pen = readPoint(l.Field("pen"));
         ld.gate = readPoint(l.Field("gate"));
         ld.start = readMoment(l, "start", def.duration);

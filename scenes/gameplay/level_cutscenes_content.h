@@ -9,7 +9,7 @@
 //      "props": [{"kind": "pen", "position": [-7, 0, -6], "facing": 0, "size": [4, 4]}],
 //      "figures": [{"kind": "farmer", "name": "Farmer", "position": [-5, 0, -2], "facing": 90,
 //                   "walk": {"start": 1.5, "speed": 1.2, "path": [[-3, 0, -2], [-2, 0, -4]]}}],
-//      "loading": {"animal": "goat", "count": 3, "pen": [-7, 0, -6], "gate": [-5, 0, -6],
+//      "loading": {"animals": ["cow", "goat", "goat"], "pen": [-7, 0, -6], "gate": [-5, 0, -6],
 //                  "start": 2.0, "stagger": 0.8, "speed": 1.6},
 //      "subtitles": [{"start": 0.5, "duration": 3.0, "text": "...", "color": [1, 1, 0.8, 1]}]}
 //
@@ -66,8 +66,7 @@ struct CutscenePropDef {
 };
 
 struct CutsceneLoadingDef {
-    CutsceneFigureKind animal = CutsceneFigureKind::Goat;
-    int count = 1;
+    std::vector<CutsceneFigureKind> animals;  // in the order they walk in: the first takes the front spot
     engine::Vector3 pen;   // where the animals stand at the start
     engine::Vector3 gate;  // the pen's way out, first point of every loading path
     double start = 0;      // seconds: the first animal sets off

@@ -36,7 +36,7 @@ TEST(CutsceneContent, TheShippedFilesReadWholeWithEveryLevelAndKind) {
         EXPECT_FALSE(start.subtitles.empty());
         // Every animal set off in time to be in the bed when the story ends is checked by the
         // scene tests; here only that each sets off inside the cutscene.
-        EXPECT_LT(start.loading->start + start.loading->stagger * (start.loading->count - 1), start.duration);
+        EXPECT_LT(start.loading->start + start.loading->stagger * double(start.loading->animals.size() - 1), start.duration);
     }
     for (const auto& mid : book->mid) EXPECT_GT(mid.duration, 1.0);  // goats dealing waits its length less one second
     ASSERT_EQ(book->end.size(), 2u);
@@ -75,18 +75,18 @@ TEST(CutsceneContent, AFaultyFieldGivesOneLineWithTheFileAndItsPath) {
         {"start", R"({"levels": [)" + Cutscene("") + ", " + Cutscene("") + "]}",
          "content/cutscenes/start.json: levels[0].loading: is missing"},
         {"start",
-         R"({"levels": [)" + Cutscene(R"(, "loading": {"animal": "vet", "count": 2, "pen": [0, 0, 0], "gate": [1, 0, 0], "start": 1, "speed": 1})") + "]}",
-         "content/cutscenes/start.json: levels[0].loading.animal: expected one of goat, cow, sheep, got \"vet\""},
+         R"({"levels": [)" + Cutscene(R"(, "loading": {"animals": ["goat", "vet"], "pen": [0, 0, 0], "gate": [1, 0, 0], "start": 1, "speed": 1})") + "]}",
+         "content/cutscenes/start.json: levels[0].loading.animals[1]: expected one of goat, cow, sheep, got \"vet\""},
         {"start",
-         R"({"levels": [)" + Cutscene(R"(, "loading": {"animal": "goat", "count": 9, "pen": [0, 0, 0], "gate": [1, 0, 0], "start": 1, "speed": 1})") + "]}",
-         "content/cutscenes/start.json: levels[0].loading.count: expected a whole number from 1 to 8, got 9"},
+         R"({"levels": [)" + Cutscene(R"(, "loading": {"animals": [], "pen": [0, 0, 0], "gate": [1, 0, 0], "start": 1, "speed": 1})") + "]}",
+         "content/cutscenes/start.json: levels[0].loading.animals: expected 1 to 8 animals, got 0"},
         {"end", R"({"levels": [{"level": 1, "cutscene": )" + Cutscene("") + R"(}, {"level": 1, "cutscene": )" + Cutscene("") + "}]}",
          "content/cutscenes/end.json: levels[1].level: the level has an end cutscene already"},
     };
     for (const Case& c : cases) {
         CutsceneBook book;
         std::string error;
-        const int levels = std::string(c.what) == "start" ? (c.text.find("count") != std::string::npos ? 1 : 2) : 10;
+        const int levels = std::string(c.what) == "start" ? (c.text.find("animals") != std::string::npos ? 1 : 2) : 10;
         const std::string label = std::string("content/cutscenes/") + c.what + ".json";
         EXPECT_FALSE(scenes::ReadCutsceneText(c.text, label, c.what, levels, book, error)) << c.line;
         EXPECT_EQ(error, c.line);
