@@ -24,11 +24,16 @@ std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds) 
 }
 
 engine::AudioSource& Source(engine::GameObject& parent, const std::string& name, const std::shared_ptr<engine::AudioClip>& clip,
-                            const std::shared_ptr<engine::AudioMixerGroup>& group) {
+                            const std::shared_ptr<engine::AudioMixerGroup>& group, bool music = false) {
+    // Set up before it is shown: a source that plays when shown needs its clip by then.
     auto& object = engine::GameObject::Create(name, &parent.transform());
+    object.SetActive(false);
     auto& source = object.AddComponent<engine::AudioSource>();
     source.clip = clip;
     source.outputAudioMixerGroup = group;
+    source.loop = music;
+    source.playOnAwake = music;
+    object.SetActive(true);
     return source;
 }
 
@@ -50,9 +55,7 @@ void BuildMenuAudio(MenuBuild& b) {
     const auto sfx = mixer->FindGroup("SFX");
     auto& sounds = engine::GameObject::Create("MenuSounds");
 
-    auto& tune = Source(sounds, "MenuMusic", Clip("music_menu", 90.0f), music);
-    tune.loop = true;
-    tune.playOnAwake = true;
+    Source(sounds, "MenuMusic", Clip("music_menu", 90.0f), music, true);
 
     const auto click = Clip("click", 0.12f);
     const auto tap = Clip("tap", 0.08f);
