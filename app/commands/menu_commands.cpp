@@ -1,9 +1,13 @@
-// Menu play-script commands: `type FIELD [TEXT...]`, what the player types into a text field.
+// Menu play-script commands: `type FIELD [TEXT...]`, what the player types into a text field, and
+// `expect-data FILE TEXT`, a line the game wrote to a file of its data folder.
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "app/commands/command_groups.h"
 #include "app/script_commands.h"
 #include "app/script_words.h"
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/ui/input_field.h"
 
@@ -24,6 +28,30 @@ void RegisterMenuScriptCommands(CommandTable& table) {
             // What the field kept: a text past its limit is cut before a character that would not fit.
             r.fields["text"] = field->text;
         }
+        return "";
+    });
+    table.Add("expect-data", "expect-data FILE TEXT", [](const CommandWords& args, CommandResult& r) -> std::string {
+        if (args.size() < 2) return "usage: expect-data FILE TEXT";
+        // A plain name in the data folder: a script reads what the game wrote there and nothing else.
+        const std::string& file = args[0];
+        if (file.find('/') != std::string::npos || file.find('\\') != std::string::npos || file == "." || file == "..")
+            return "expect-data: " + Quoted(file) + " is not a file name of the data folder";
+        const std::string want = JoinWords(args, 1);
+        r.expectation = true;
+        r.fields["file"] = file;
+        r.fields["text"] = want;
+        std::ifstream in(engine::Application::persistentDataPath / file);
+        int lines = 0;
+        r.ok = false;
+        for (std::string line; in && std::getline(in, line);) {
+            ++lines;
+            if (line.find(want) != std::string::npos) {
+                r.ok = true;
+                r.fields["lineNumber"] = lines;
+                break;
+            }
+        }
+        if (!in.is_open()) r.fields["missing"] = true;
         return "";
     });
 }
