@@ -60,6 +60,13 @@ case_ sim_ads_endless_seconds sim/ads.json '"bannerRefreshSeconds": 30.0' '"bann
     'sim/ads.json: max.bannerRefreshSeconds: expected seconds from 0 to 86400, got 1e+308'
 case_ sim_firebase_overflow sim/firebase.json '"checkLatencySeconds": 0.2' '"checkLatencySeconds": 1e400' starts \
     'sim/firebase.json: app.checkLatencySeconds: the number 1e400 is too large'
+# The main menu's content stops start-up before the first screen, as the ad content does.
+case_ menu_daily_gift_negative content/main_menu.json '{"coins": 100,' '{"coins": -100,' stops \
+    'content/main_menu.json: dailyReward[0].coins: expected a whole number from 1 to 1000000, got -100'
+case_ menu_remove_ads_not_first content/main_menu.json '"id": "RemoveAd"' '"id": "NoAds"' stops \
+    'content/main_menu.json: shop[0]: item 0 is the permanent remove-ads item, id "RemoveAd"'
+case_ menu_store_page_not_an_address content/menu_settings.json '"storePageUrl": "market:' '"storePageUrl": "javascript:' stops \
+    'content/menu_settings.json: storePageUrl: expected an http, https or market address'
 
 # A NUL in a remote-config value reaches stderr and the log file as the same visible text.
 dir=$work/remote_config_nul
