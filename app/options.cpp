@@ -1,6 +1,8 @@
 // Command-line parsing.
 #include "app/options.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/script_words.h"
@@ -57,6 +59,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a file");
             if (!v) return std::nullopt;
             options.screenshot = *v;
+            std::string ext = options.screenshot.extension().string();
+            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".png") {
+                error = "option --screenshot writes a PNG picture: name the file FILE.png, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--window") {
+            options.window = true;
+        } else if (a == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (a == "--benchmark-frames") {
+            auto v = value("a number of frames");
+            if (!v) return std::nullopt;
+            int64_t frames = 0;
+            if (auto e = ReadWhole(*v, 1, kMaxBenchmarkFrames, "frames", frames); !e.empty()) {
+                error = "option --benchmark-frames: " + e;
+                return std::nullopt;
+            }
+            options.benchmarkFrames = int(frames);
         } else if (a == "--content-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
@@ -66,14 +87,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    // What needs the window cannot go with a run that never opens one.
+    if (options.headless || options.demo) {
+        const char* needsWindow = options.window ? "--window"
+                                  : options.fullscreen ? "--fullscreen"
+                                  : options.benchmarkFrames ? "--benchmark-frames"
+                                  : !options.screenshot.empty() ? "--screenshot"
+                                  : nullptr;
+        if (needsWindow) {
+            error = std::string("option ") + needsWindow + " needs the window, and " + (options.headless ? "--headless" : "--demo") +
+                    " runs without one";
+            return std::nullopt;
+        }
+    }
     return options;
 }
 
 std::string UsageText() {
-    return "usage: mudroad [--headless] [--data-dir DIR] [--script FILE|-] [--step SECONDS]\n"
-           "               [--remote-config FILE] [--content-dir DIR] [--demo]\n"
-           "               [--quit-after SECONDS] [--screenshot FILE.bmp] [--help]\n"
+    return "usage: mudroad [--headless | --window] [--data-dir DIR] [--script FILE|-] [--step SECONDS]\n"
+           "               [--remote-config FILE] [--content-dir DIR] [--demo] [--fullscreen]\n"
+           "               [--quit-after SECONDS] [--screenshot FILE.png] [--benchmark-frames N] [--help]\n"
+           "  (no options: the window when there is a display, else the headless demo)\n"
            "  --headless          run without a window on the virtual clock\n"
+           "  --window            open the window with --script too: the script plays on its\n"
+           "                      virtual clock and the window shows every frame\n"
            "  --data-dir DIR      saved state, logs and SDK journals (default $XDG_DATA_HOME/mudroad\n"
            "                      or ~/.local/share/mudroad)\n"
            "  --script FILE|-     drive the game with a play script (- reads standard input)\n"
@@ -83,7 +120,10 @@ std::string UsageText() {
            "  --content-dir DIR   the folder holding content/ and sim/ (default: found from the executable)\n"
            "  --demo              play a short demo and print what the player would see\n"
            "  --quit-after S      window: close after S seconds\n"
-           "  --screenshot FILE   window: save the last frame as a BMP file\n";
+           "  --screenshot FILE   window: save the last frame as a PNG file (after the script, with one)\n"
+           "  --fullscreen        window: fill the screen, the 1280x720 picture letterboxed into it\n"
+           "  --benchmark-frames N  window: after the script (if any) time N frames without vsync,\n"
+           "                      print the median and 99th percentile frame times and draw calls, quit\n";
 }
 
 std::filesystem::path DefaultDataDir() {

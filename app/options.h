@@ -20,8 +20,14 @@ struct Options {
     std::optional<std::filesystem::path> remoteConfigTemplate;
     std::filesystem::path contentDir;           // where content/ and sim/ live
     std::optional<double> quitAfter;            // window: close after this many seconds
-    std::filesystem::path screenshot;           // window: the last frame is saved here (BMP)
+    std::filesystem::path screenshot;           // window: the last frame is saved here (PNG)
+    bool window = false;                        // open the window even with --script
+    bool fullscreen = false;                    // window: full screen, the canvas letterboxed
+    std::optional<int> benchmarkFrames;         // window: time this many frames, print, quit
 };
+
+// The most frames --benchmark-frames takes: about half an hour at 60 frames a second.
+inline constexpr int kMaxBenchmarkFrames = 100000;
 
 // Parses argv; on an error returns nothing and fills `error` with a line naming the option.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

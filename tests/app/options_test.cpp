@@ -61,3 +61,30 @@ TEST(Options, TheLongestStepIsOneFrameTheEngineDoesNotCap) {
         engine::SceneManager::ClearRegistry();
     }
 }
+
+TEST(Options, TheWindowOptionsParseAndAScriptCanAskForTheWindow) {
+    std::string error;
+    auto o = ParseOptions({"--window", "--script", "s.play", "--fullscreen", "--screenshot", "out.PNG", "--benchmark-frames", "600"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->window);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_EQ(o->screenshot, "out.PNG");
+    EXPECT_EQ(*o->benchmarkFrames, 600);
+}
+
+TEST(Options, WhatNeedsTheWindowIsRefusedWithARunThatHasNone) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    for (const Case& c : {Case{{"--headless", "--window"}, "--window"}, Case{{"--demo", "--fullscreen"}, "--fullscreen"},
+                          Case{{"--headless", "--screenshot", "a.png"}, "--screenshot"},
+                          Case{{"--headless", "--benchmark-frames", "10"}, "--benchmark-frames"},
+                          Case{{"--screenshot", "frame.bmp"}, "PNG"}, Case{{"--screenshot", "frame"}, "PNG"},
+                          Case{{"--benchmark-frames", "0"}, "--benchmark-frames"}, Case{{"--benchmark-frames", "many"}, "--benchmark-frames"},
+                          Case{{"--benchmark-frames", "100001"}, "--benchmark-frames"}}) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error)) << c.args.back();
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
