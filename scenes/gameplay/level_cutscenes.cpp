@@ -104,8 +104,9 @@ struct Built {
 
 class CutsceneBuilder {
 public:
-    CutsceneBuilder(const LevelCutsceneLayout& layout, engine::Transform& holder, engine::Text& subtitles)
-        : layout_(layout), holder_(holder), subtitles_(subtitles) {}
+    CutsceneBuilder(const LevelCutsceneLayout& layout, const GameManager::Objects& trucks, engine::Transform& holder,
+                    engine::Text& subtitles)
+        : layout_(layout), trucks_(trucks), holder_(holder), subtitles_(subtitles) {}
 
     Built Build(const std::string& name, const CutsceneDef& def, const LevelCutscenePlaces& level, const CutscenePlace& place) {
         const PlaceFrame frame(place, level);
@@ -199,12 +200,18 @@ private:
         }
 
         auto& pathsRoot = engine::GameObject::Create("LoadingPaths", &root.transform());
+        auto& anchors = pathsRoot.AddComponent<TruckBedAnchors>();
         const Vector3 gate = frame.World(def.gate);
         const Vector3 truckOrigin = truckPlace.position;
         const Quaternion truckRotation = Quaternion::Euler(0, truckPlace.heading, 0);
         changer._paths.resize(layout_.truckBeds.size());
         for (size_t t = 0; t < layout_.truckBeds.size(); ++t) {
             auto& truckPaths = engine::GameObject::Create("Truck" + std::to_string(t), &pathsRoot.transform());
+            TruckBedAnchors::Truck* anchored = nullptr;
+            if (t < trucks_.size() && trucks_[t]) {
+                anchors.trucks.push_back({trucks_[t], {}});
+                anchored = &anchors.trucks.back();
+            }
             for (int i = 0; i < count; ++i) {
                 auto& path = engine::GameObject::Create("Animal" + std::to_string(i), &truckPaths.transform());
                 const Vector3 slot = BedSlot(layout_.truckBeds[t], largest, i, count);
@@ -214,10 +221,12 @@ private:
                 Vector3 rampFoot = toWorld({slot.x, 0, tail - kRampLength});
                 rampFoot.y = frame.ground(rampFoot.x, rampFoot.z);
                 // Over the tailgate with a hand's breadth to spare, then down onto the floor at its spot.
-                const Vector3 points[] = {gate, rampFoot, toWorld({slot.x, slot.y + bed.tailgateHeight + 0.1f, tail + 0.3f}), toWorld(slot)};
+                const Vector3 overTail{slot.x, slot.y + bed.tailgateHeight + 0.1f, tail + 0.3f};
+                const Vector3 points[] = {gate, rampFoot, toWorld(overTail), toWorld(slot)};
                 for (size_t p = 0; p < std::size(points); ++p) {
                     auto& point = engine::GameObject::Create("P" + std::to_string(p), &path.transform());
                     point.transform().SetPosition(points[p]);
+                    if (anchored && p >= 2) anchored->points.push_back({&point, p == 2 ? overTail : slot});
                 }
                 changer._paths[t]._pathsForLoadingGoats.emplace_back(&path);
             }
@@ -256,6 +265,7 @@ private:
     }
 
     const LevelCutsceneLayout& layout_;
+    const GameManager::Objects& trucks_;  // the scene's trucks by index, when it has them
     engine::Transform& holder_;
     engine::Text& subtitles_;
 };
@@ -329,7 +339,7 @@ bool BuildLevelCutscenes(GameManager& manager, const LevelCutsceneLayout& layout
 
     auto& holder = engine::GameObject::Create(kCutscenesHolder);
     engine::Text& subtitles = subtitleText(layout);
-    CutsceneBuilder builder(layout, holder.transform(), subtitles);
+    CutsceneBuilder builder(layout, manager._playerTrucks, holder.transform(), subtitles);
 
     for (size_t i = 0; i < layout.animalLevels.size(); ++i) {
         const LevelCutscenePlaces& level = layout.animalLevels[i];

@@ -1,4 +1,4 @@
-// Walk cues and self-clearing subtitles of the cutscene timelines.
+// Walk cues and self-clearing subtitles of the cutscene timelines, and the bed's hold on the loading paths.
 #include "scenes/gameplay/level_cutscenes_tracks.h"
 
 #include "engine/game_object.h"
@@ -34,6 +34,15 @@ void CutsceneSubtitleTrack::OnStop() {
     if (auto* label = dynamic_cast<engine::Text*>(binding.get())) {
         label->text.clear();
         label->color.a = 0;
+    }
+}
+
+void TruckBedAnchors::Follow() {
+    for (const Truck& t : trucks) {
+        engine::GameObject* truck = t.truck.get();
+        if (!truck || !truck->activeInHierarchy()) continue;
+        for (const Point& p : t.points)
+            if (engine::GameObject* point = p.point.get()) point->transform().SetPosition(truck->transform().TransformPoint(p.truckLocal));
     }
 }
 

@@ -1,7 +1,12 @@
-// The cutscene timelines' own tracks: walkers that set off on cue, and subtitles that never outstay their cutscene.
+// The cutscene timelines' own tracks (walkers that set off on cue, subtitles that never outstay
+// their cutscene) and the loading paths' hold on the truck's bed.
 #pragma once
 
 #include <span>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
 
 #include "engine/math.h"
 #include "engine/ref.h"
@@ -34,6 +39,28 @@ public:
 class CutsceneSubtitleTrack : public SubtitleTrack {
 public:
     void OnStop() override;
+};
+
+// On a start cutscene's loading paths: the points in a truck's bed go where that truck's bed is
+// while the cutscene shows. The truck is put at its start point above the road and settles onto
+// its springs in the first second; a path laid from the start point alone would end in the air.
+// Works only while shown, so it costs nothing the rest of the level.
+class TruckBedAnchors : public engine::Component {
+public:
+    struct Point {
+        engine::Ref<engine::GameObject> point;
+        engine::Vector3 truckLocal;  // metres in the truck's own frame
+    };
+    struct Truck {
+        engine::Ref<engine::GameObject> truck;
+        std::vector<Point> points;
+    };
+    std::vector<Truck> trucks;  // by truck index
+
+    void OnEnable() override { Follow(); }
+    void Update() override { Follow(); }
+    // Moves the points of every shown truck (the one the player drives) onto its bed.
+    void Follow();
 };
 
 }  // namespace scenes

@@ -470,7 +470,7 @@ void BuildLevelWorld(GameManager& manager) {
     }
     for (const LevelTruckDef& t : content->trucks) {
         const TruckBed bed = BedOf(t);
-        layout.truckBeds.push_back({bed.center(), {2 * bed.halfWidth, bed.length()}});
+        layout.truckBeds.push_back({bed.center(), {2 * bed.halfWidth, bed.length()}, t.look.bedWallHeight});
     }
     BuildLevelCutscenes(manager, layout);
 

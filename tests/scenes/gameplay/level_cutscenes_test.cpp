@@ -12,11 +12,14 @@
 #include "engine/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/scene.h"
 #include "engine/timeline/timeline.h"
 #include "engine/ui/text.h"
 #include "game/core/pref_keys.h"
 #include "game/gameplay/game_manager.h"
 #include "packages/waypoints/waypoint_mover.h"
+#include "scenes/build_list.h"
 #include "scenes/gameplay/level_cutscenes.h"
 #include "tests/support/engine_fixture.h"
 
@@ -52,6 +55,19 @@ LevelCutsceneLayout TestLayout() {
     return layout;
 }
 
+// The object at `path` ("Set/Pen") under `root`, or null.
+engine::GameObject* Child(engine::GameObject& root, const std::string& path) {
+    engine::Transform* t = &root.transform();
+    size_t from = 0;
+    while (t && from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        t = t->Find(path.substr(from, slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return t ? &t->gameObject() : nullptr;
+}
+
 class LevelCutscenesTest : public testsupport::EngineTest {
 protected:
     LevelCutscenesTest() {
@@ -63,18 +79,6 @@ protected:
     }
 
     bool Build() { return scenes::BuildLevelCutscenes(*manager, layout); }
-
-    static engine::GameObject* Child(engine::GameObject& root, const std::string& path) {
-        engine::Transform* t = &root.transform();
-        size_t from = 0;
-        while (t && from <= path.size()) {
-            const size_t slash = path.find('/', from);
-            t = t->Find(path.substr(from, slash - from));
-            if (slash == std::string::npos) break;
-            from = slash + 1;
-        }
-        return t ? &t->gameObject() : nullptr;
-    }
 
     LevelCutsceneLayout layout = TestLayout();
     GameManager* manager = nullptr;
@@ -264,6 +268,53 @@ TEST_F(LevelCutscenesTest, BadCutsceneContentStopsStartUpWithOneLineNamingTheFil
     EXPECT_TRUE(engine::Application::isQuitting);
     EXPECT_TRUE(manager->animalStartCutscenes.empty());
     EXPECT_EQ(GameObject::FindIncludingInactive(scenes::kCutscenesHolder), nullptr);
+}
+
+// ---- In the level scene as it is built ----
+
+class LevelSceneCutscenesTest : public testsupport::EngineTest {
+protected:
+    LevelSceneCutscenesTest() { scenes::RegisterBuildList(); }
+
+    GameManager& Load(int level, int truck) {
+        engine::Prefs().writeString("SelectedMode", "AnimalTransportMode");
+        engine::Prefs().writeInt("CurrentLevel", level);
+        engine::Prefs().writeInt("CurrentVehicle", truck);
+        engine::SceneManager::LoadScene("Gameplay");
+        eng.RunFrames(2);
+        return *GameObject::Find("GameManager")->GetComponent<GameManager>();
+    }
+};
+
+TEST_F(LevelSceneCutscenesTest, TheStartCutsceneTakesTheViewAndLoadsTheHerdOntoTheDrivenTrucksBedFloor) {
+    for (const auto& [level, truck] : {std::pair{3, 5}, std::pair{4, 0}, std::pair{7, 7}}) {
+        SCOPED_TRACE("level " + std::to_string(level) + " truck " + std::to_string(truck));
+        RestartEngine();
+        scenes::RegisterBuildList();
+        GameManager& gm = Load(level, truck);
+        engine::GameObject& cutscene = *gm.animalStartCutscenes[size_t(level)];
+        ASSERT_TRUE(cutscene.activeInHierarchy());
+        EXPECT_EQ(engine::Camera::current(), Child(cutscene, scenes::kCutsceneCamera)->GetComponent<engine::Camera>());
+        auto* subtitles = GameObject::Find(scenes::kSubtitleText)->GetComponent<engine::Text>();
+        ASSERT_TRUE(eng.RunUntil([&] { return !subtitles->text.empty(); }, 3.0));
+
+        std::vector<engine::GameObject*> herd = Child(cutscene, "Loading")->transform().children();
+        eng.RunFor(gm.animalStartTimelines[size_t(level)]->duration() - 2.5);  // just before it closes
+        ASSERT_TRUE(cutscene.activeInHierarchy());
+        engine::GameObject& floor = *Child(*gm._playerTrucks[size_t(truck)], "Body/BedFloor");
+        const Vector3 size = floor.GetComponent<engine::MeshFilter>()->mesh.size;
+        for (engine::GameObject* animal : herd) {
+            const Vector3 onFloor = floor.transform().InverseTransformPoint(animal->transform().position());
+            EXPECT_LE(std::abs(onFloor.x), size.x / 2) << animal->name;
+            EXPECT_LE(std::abs(onFloor.z), size.z / 2) << animal->name;
+            // On the plank the bed is made of (the body's top, where the truck's own herd stands), not up in the air.
+            EXPECT_NEAR(onFloor.y, 0.0f, size.y) << animal->name;
+        }
+        eng.RunFor(3.0);
+        EXPECT_FALSE(cutscene.activeInHierarchy());
+        EXPECT_EQ(subtitles->text, "");
+        EXPECT_NE(engine::Camera::current(), Child(cutscene, scenes::kCutsceneCamera)->GetComponent<engine::Camera>());
+    }
 }
 
 }  // namespace
