@@ -317,4 +317,35 @@ TEST_F(LevelSceneCutscenesTest, TheStartCutsceneTakesTheViewAndLoadsTheHerdOntoT
     }
 }
 
+TEST_F(LevelSceneCutscenesTest, TheMidCutsceneStandsAtItsZoneAndTheEndCutsceneAtTheFinishEachTakingTheViewWhileShown) {
+    const int level = 1;  // goats dealing on the road, an end cutscene at the finish
+    GameManager& gm = Load(level, 2);
+    eng.RunFor(gm.animalStartTimelines[level]->duration() + 0.5);
+    ASSERT_FALSE(gm.animalStartCutscenes[level]->activeInHierarchy());
+    auto cameraOf = [](engine::GameObject& cutscene) { return Child(cutscene, scenes::kCutsceneCamera)->GetComponent<engine::Camera>(); };
+
+    engine::GameObject& mid = *gm.animalMidCutscenes[level];
+    const GameObject* zone = GameObject::Find("MidCutsceneZone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_LT(Vector3::Distance(mid.transform().position(), zone->transform().position()), 0.5f);
+    gm.MidCutscene_GoatsDealing();
+    eng.RunFor(0.5);
+    ASSERT_TRUE(mid.activeInHierarchy());
+    EXPECT_EQ(engine::Camera::current(), cameraOf(mid));
+    eng.RunFor(gm.animalMidTimelines[level]->duration());
+    EXPECT_FALSE(mid.activeInHierarchy());
+    EXPECT_NE(engine::Camera::current(), cameraOf(mid));
+
+    engine::GameObject& end = *gm.animalEndCutscenes[level];
+    const GameObject* finish = GameObject::Find("Finish");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LT(Vector3::Distance(end.transform().position(), finish->transform().position()), 0.5f);
+    gm.CompleteLevel();
+    eng.RunFrames(2);
+    ASSERT_TRUE(end.activeInHierarchy());
+    EXPECT_EQ(engine::Camera::current(), cameraOf(end));
+    eng.RunFor(gm.animalEndTimelines[level]->duration());
+    EXPECT_FALSE(end.activeInHierarchy());
+}
+
 }  // namespace
