@@ -13,6 +13,7 @@
 #include "engine/timeline/timeline.h"
 #include "engine/timeline/transform_track.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/camera_culling.h"
 #include "game/gameplay/paths_changer.h"
 #include "packages/waypoints/waypoint_mover.h"
 #include "scenes/gameplay/level_cutscenes_content.h"
@@ -31,8 +32,8 @@ std::string EndCutsceneName(int levelIndex) { return "EndCutscene" + std::to_str
 
 namespace {
 
-// Metres of level ground the figures keep to either side of a straight stretch between two path
-// points: longer stretches get points in between, each set on the ground.
+// Longest straight stretch of a walk, metres: longer ones get points in between, each on the
+// ground, so a figure follows the hills rather than cutting through them.
 constexpr float kGroundStep = 2.0f;
 // Metres behind the tailgate where an animal starts up the ramp.
 constexpr float kRampLength = 1.8f;
@@ -134,6 +135,7 @@ private:
         cam.fieldOfView = def.fieldOfView;
         cam.nearClipPlane = 0.2f;
         cam.farClipPlane = 600.0f;
+        object.AddComponent<CameraCulling>();  // the scenery drops out at the distances the chase camera uses
         auto& track = timeline.AddTrack<engine::TransformTrack>(engine::Ref<engine::GameObject>(&object));
         track.interpolation = def.smoothCamera ? engine::KeyInterpolation::Smooth : engine::KeyInterpolation::Linear;
         const Quaternion toLocal = Quaternion::Inverse(frame.rotation());
