@@ -1,6 +1,12 @@
 // Menu play-script commands: `type FIELD [TEXT...]`, what the player types into a text field, and
-// `expect-data FILE TEXT`, a line the game wrote to a file of its data folder.
+// `expect-data FILE TEXT`, a line the game wrote to a file of its data folder, and
+// `expect-pref-min KEY MIN`, a saved whole number that is at least MIN (a balance after a level,
+// whose time bonus depends on the drive).
+#include <climits>
+#include <cstdint>
 #include <fstream>
+#include <optional>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +15,7 @@
 #include "app/script_words.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/input_field.h"
 
 void RegisterMenuScriptCommands(CommandTable& table) {
@@ -52,6 +59,18 @@ void RegisterMenuScriptCommands(CommandTable& table) {
             }
         }
         if (!in.is_open()) r.fields["missing"] = true;
+        return "";
+    });
+    table.Add("expect-pref-min", "expect-pref-min KEY MIN", [](const CommandWords& args, CommandResult& r) -> std::string {
+        if (args.size() != 2) return "usage: expect-pref-min KEY MIN";
+        int64_t least = 0;
+        if (auto e = ReadWhole(args[1], INT32_MIN, INT32_MAX, "", least); !e.empty()) return "expect-pref-min: " + e;
+        r.expectation = true;
+        r.fields["key"] = args[0];
+        const std::optional<engine::PrefValue> stored = engine::Prefs().read(args[0]);
+        const int32_t* value = stored ? std::get_if<int32_t>(&*stored) : nullptr;
+        if (value) r.fields["value"] = *value;
+        r.ok = value && *value >= least;
         return "";
     });
 }
