@@ -4,6 +4,7 @@
 #include "app/ui_snapshot.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/time.h"
 #include "engine/scene.h"
 #include "engine/ui/input_field.h"
@@ -157,8 +158,19 @@ bool PlayDemoMenuRoad(DemoSession& demo) {
     return false;
 }
 
+bool PlayDemoBackHome(DemoSession& demo) {
+    if (!demo.TapWhenShown("CompleteHomeButton", 3)) return false;
+    if (!demo.StepUntil([] { return InScene("MainMenu") && DemoSession::Shown("MainMenuPlayButton"); }, 20)) {
+        demo.Say("the main menu never came back");
+        return false;
+    }
+    demo.Wait(1);
+    demo.Say("back on the main menu with " + std::to_string(engine::Prefs().readInt("CoinsData", 0)) + " coins");
+    return true;
+}
+
 int PlayDemo(engine::Engine& eng, std::FILE* out) {
     DemoSession demo(eng, out, kDemoSeconds);
-    if (PlayDemoStartUp(demo) && PlayDemoMenuRoad(demo)) PlayDemoLevel(demo);
+    if (PlayDemoStartUp(demo) && PlayDemoMenuRoad(demo) && PlayDemoLevel(demo)) PlayDemoBackHome(demo);
     return 0;
 }

@@ -50,6 +50,7 @@ private:
 bool PlayDemoStartUp(DemoSession& demo);    // the tracking gate, consent, the splash, to "MainMenu"
 bool PlayDemoMenuRoad(DemoSession& demo);   // a new player: gift, profile, garage, mode, level, weather, into "Gameplay"
 bool PlayDemoLevel(DemoSession& demo);      // the level run (app/demo_level.cpp)
+bool PlayDemoBackHome(DemoSession& demo);   // the result panel's Home, back to the main menu with the coins
 
 // The whole demo: a new player's first start into their first level. Returns the process exit code.
 int PlayDemo(engine::Engine& eng, std::FILE* out);
