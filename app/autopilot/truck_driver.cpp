@@ -143,7 +143,7 @@ DriverRequest TruckDriver::Step(const TruckView& view, float dt, bool controlsSh
     along_ = p.along;
     offset_ = p.offset;
     distance_ = p.distance;
-    if (along_ >= route_.length() - 0.5f) finished_ = true;
+    finished_ = along_ >= route_.length() - 0.5f;
 
     const float speed = view.speed;
     const float lookahead = std::clamp(3.0f + 0.8f * std::fabs(speed), 7.0f, 22.0f);

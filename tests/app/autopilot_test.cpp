@@ -118,6 +118,18 @@ TEST(TruckDriver, SlowsDownAheadOfATightBendButNotOnALongStraight) {
     EXPECT_GT(beforeBend, std::sqrt(3.5f * 10) - 0.5f);
 }
 
+TEST(TruckDriver, TakesASteepDescentSlowerThanTheSameRoadUphill) {
+    // 200 m at a 20 % grade, down and then up the same way.
+    std::vector<Vector3> down{{0, 40, 0}, {0, 0, 200}}, up{{0, 0, 0}, {0, 40, 200}};
+    TruckDriver descent, climb;
+    descent.SetRoute(RoutePath(down), TruckDriver::AnimalStyle());
+    climb.SetRoute(RoutePath(up), TruckDriver::AnimalStyle());
+    descent.Step(truckAt({0, 30, 50}, 10), 1.0f / 60, true);
+    climb.Step(truckAt({0, 10, 50}, 10), 1.0f / 60, true);
+    EXPECT_LT(descent.targetSpeed(), 10.0f);
+    EXPECT_NEAR(climb.targetSpeed(), 0.9f * 20, 0.01f) << "uphill it needs all the momentum it has";
+}
+
 TEST(TruckDriver, SteersTowardsTheSideTheRouteIsOn) {
     TruckDriver driver;
     driver.SetRoute(RoutePath(straight(100)), TruckDriver::AnimalStyle());
