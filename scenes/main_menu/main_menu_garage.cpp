@@ -39,10 +39,11 @@ public:
     }
 };
 
+// In the bottom-left corner, clear of the truck on show and of the buttons.
 engine::Image& SpecificationBar(engine::GameObject& panel, const std::string& name, const std::string& label, float y) {
-    MakeText(panel, name + "Label", label, {{-560, y}, {140, 36}, {1, 0.5f}}).fontSize = 20;
-    MakeImage(panel, name + "Track", {{-380, y}, {240, 20}, {1, 0.5f}}).color = {0.2f, 0.2f, 0.2f, 0.8f};
-    auto& bar = MakeImage(panel, name, {{-380, y}, {240, 20}, {1, 0.5f}});
+    MakeText(panel, name + "Label", label, {{90, y}, {140, 36}, {0, 0}}).fontSize = 20;
+    MakeImage(panel, name + "Track", {{280, y}, {240, 20}, {0, 0}}).color = {0.2f, 0.2f, 0.2f, 0.8f};
+    auto& bar = MakeImage(panel, name, {{280, y}, {240, 20}, {0, 0}});
     bar.color = {0.95f, 0.7f, 0.15f, 1};
     bar.type = engine::Image::Type::Filled;
     bar.SetFillAmount(0);
@@ -70,9 +71,9 @@ void BuildGarageSet(MenuBuild& b) {
     floor.AddComponent<engine::MeshFilter>().mesh = engine::Mesh::Box({last - first + 60, 0.1f, 60});
     floor.AddComponent<engine::MeshRenderer>().material.color = {0.42f, 0.36f, 0.26f, 1};  // packed earth
     auto& wall = engine::GameObject::Create("GarageWall", &set.transform());
-    wall.transform().SetPosition({(first + last) / 2, 4, 14});
-    wall.AddComponent<engine::MeshFilter>().mesh = engine::Mesh::Box({last - first + 20, 8, 0.4f});
-    wall.AddComponent<engine::MeshRenderer>().material.color = {0.55f, 0.25f, 0.18f, 1};  // barn boards
+    wall.transform().SetPosition({(first + last) / 2, 2.5f, 12});
+    wall.AddComponent<engine::MeshFilter>().mesh = engine::Mesh::Box({last - first + 20, 5, 0.4f});
+    wall.AddComponent<engine::MeshRenderer>().material.color = {0.45f, 0.3f, 0.2f, 1};  // weathered boards
 
     auto& points = engine::GameObject::Create("CameraPoints", &set.transform());
     for (size_t i = 0; i < catalog.trucks.size(); ++i) {
@@ -122,10 +123,10 @@ void BuildGaragePanel(MenuBuild& b) {
     label.text = &name;
     for (const TruckDef& truck : b.content.trucks.trucks) label.names.push_back(truck.name);
 
-    garage._speedFiller = &SpecificationBar(panel, "SpeedBar", "Speed", 120);
-    garage._brakeFiller = &SpecificationBar(panel, "BrakeBar", "Brake", 80);
-    garage._powerFiller = &SpecificationBar(panel, "PowerBar", "Power", 40);
-    garage._engineFiller = &SpecificationBar(panel, "EngineBar", "Engine", 0);
+    garage._speedFiller = &SpecificationBar(panel, "SpeedBar", "Speed", 170);
+    garage._brakeFiller = &SpecificationBar(panel, "BrakeBar", "Brake", 130);
+    garage._powerFiller = &SpecificationBar(panel, "PowerBar", "Power", 90);
+    garage._engineFiller = &SpecificationBar(panel, "EngineBar", "Engine", 50);
 
     // The arrows as the stored truck leaves them: none to the left of the first, none right of the last.
     const int shown = ReadStoredIndex(garage.currentVehicle, int(b.content.trucks.trucks.size()), 0);
@@ -140,26 +141,28 @@ void BuildGaragePanel(MenuBuild& b) {
     garage._LeftButton = &left.gameObject();
     garage._RightButton = &right.gameObject();
 
-    // Select (an owned truck) grows in; Buy and Try it stand in its place for a locked one.
+    // Select (an owned truck) slides up into view; for a locked one it slides away below the
+    // screen and Buy and Try it stand in its place.
     const engine::Ref<MainMenuManager> menu(&b.menu);
     auto& select = MakeButton(panel, "SelectButton", "Select", [menu] {
         if (menu && menu->_modeSelectionPanelData._panel) menu->GarageToOtherPanels(menu->_modeSelectionPanelData._panel.get());
     }, {{0, -260}, {260, 80}});
     auto& selectAnim = select.gameObject().AddComponent<engine::TweenAnimation>();
-    selectAnim.from = {0, 0, 0};
-    selectAnim.to = {1, 1, 1};
+    selectAnim.property = engine::TweenProperty::AnchoredPosition;
+    selectAnim.from = {0, -460, 0};
+    selectAnim.to = {0, -260, 0};
     garage._selectButtonAnim = &selectAnim;
 
     auto& buy = MakeButton(panel, "BuyButton", "Buy", [manager] {
         if (manager) manager->BuyCar();
-    }, {{-150, -260}, {240, 80}});
+    }, {{40, -260}, {240, 80}});
     auto& buyAnim = buy.gameObject().AddComponent<engine::TweenAnimation>();
     buyAnim.from = {1, 1, 1};
     buyAnim.to = {1.1f, 1.1f, 1.1f};
     garage._buyButtonAnim = &buyAnim;
-    garage._priceText = &MakeText(panel, "PriceText", "", {{-150, -200}, {300, 40}});
+    garage._priceText = &MakeText(panel, "PriceText", "", {{40, -200}, {300, 40}});
 
-    auto& tryIt = MakeButton(panel, "TryItButton", "Try it", {}, {{150, -260}, {240, 80}});
+    auto& tryIt = MakeButton(panel, "TryItButton", "Try it", {}, {{300, -260}, {240, 80}});
     auto& icon = MakeImage(tryIt.gameObject(), "TryItAdIcon", {{95, 25}, {36, 36}});
     icon.color = {1, 0.85f, 0.1f, 1};
     icon.sprite = "icon_ad";

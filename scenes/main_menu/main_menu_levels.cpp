@@ -40,7 +40,7 @@ void BuildLevelRow(LevelsManager& levels, engine::GameObject& panel, const std::
         MakeText(object, name + "Title", titles[size_t(i)], {{0, -95}, {210, 30}}).fontSize = 18;
 
         auto& played = MakeMark(object, name + "Played", {0.3f, 0.7f, 0.3f, 1}, {{60, 50}, {40, 40}}, false);
-        played.GetComponent<engine::Image>()->sprite = "mark_played";
+        played.GetComponent<engine::Image>()->sprite = "mark_done";
         auto& current = MakeMark(object, name + "Current", {0.95f, 0.8f, 0.2f, 1}, {{0, 62}, {60, 24}}, false);
         current.GetComponent<engine::Image>()->sprite = "mark_current";
         current.AddComponent<PingPongPulse>();
@@ -48,8 +48,9 @@ void BuildLevelRow(LevelsManager& levels, engine::GameObject& panel, const std::
         locked.GetComponent<engine::Image>()->sprite = "mark_locked";
         auto& unlock = MakeButton(locked, name + "Unlock", "Watch ad", [manager, i] {
             if (manager) manager->OnLevelUnlockReward(i);
-        }, {{0, -40}, {150, 44}});
-        auto& icon = MakeImage(unlock.gameObject(), name + "AdIcon", {{60, 0}, {28, 28}});
+        }, {{0, -40}, {170, 44}});
+        unlock.transform().GetChild(0).gameObject().GetComponent<engine::Text>()->fontSize = 20;  // its label
+        auto& icon = MakeImage(unlock.gameObject(), name + "AdIcon", {{68, 0}, {26, 26}});
         icon.sprite = "icon_ad";
         icon.gameObject().AddComponent<rotateAdIcon>().uiElement = &icon.gameObject();
 

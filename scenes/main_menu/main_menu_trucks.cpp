@@ -1,9 +1,12 @@
 // A parked truck of the garage set, flat-shaded from boxes and cylinders: the menu shows trucks
-// standing still, so it needs their look and nothing of their physics.
+// standing still, so it needs their look and nothing of their physics. The look is the one the
+// level drives (its truck files), so the truck bought is the truck that turns up in the level.
 #include <array>
 
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "scenes/gameplay/level_content.h"
+#include "scenes/gameplay/world_parts.h"
 #include "scenes/main_menu/main_menu_parts.h"
 
 namespace scenes {
@@ -30,10 +33,49 @@ engine::GameObject& Part(engine::GameObject& parent, const std::string& name, co
     return part;
 }
 
+constexpr float kWallThickness = 0.1f;  // metres, as the level's trucks have them
+
+// The level's look of a truck, standing on the ground at its object's origin.
+void LevelLook(engine::GameObject& truck, const std::string& name, const LevelTruckDef& def) {
+    const packages::TruckSpec& spec = def.spec;
+    const TruckLookDef& look = def.look;
+    const TruckBed bed = BedOf(def);
+    // The springs sag under the truck's weight: the tyres stand about 0.2 m above their rest.
+    const float lift = spec.wheels.front().radius - spec.wheels.front().position.y - 0.2f;
+    auto& body = engine::GameObject::Create(name + "Body", &truck.transform());
+    body.transform().SetLocalPosition({0, lift, 0});
+    engine::Transform* at = &body.transform();
+    MakeMeshObject(at, name + "Chassis", engine::Mesh::Box(spec.bodySize), look.trim, spec.bodyCenter);
+    MakeMeshObject(at, name + "BedFloor", engine::Mesh::Box({spec.bodySize.x, 0.06f, bed.length()}), Shade(look.paint, 0.8f),
+                   {0, bed.floor + 0.03f, (bed.front + bed.back) / 2});
+    const float cabZ = bed.front + kWallThickness + look.cab.z / 2;
+    MakeMeshObject(at, name + "Cab", engine::Mesh::Box(look.cab), look.paint, {0, bed.floor + look.cab.y / 2, cabZ});
+    const float wallY = bed.floor + look.bedWallHeight / 2;
+    const float bedLength = bed.length() + 2 * kWallThickness;
+    const float sideX = spec.bodySize.x / 2 - kWallThickness / 2;
+    const engine::Vector3 sideWall{kWallThickness, look.bedWallHeight, bedLength};
+    MakeMeshObject(at, name + "LeftWall", engine::Mesh::Box(sideWall), look.paint, {-sideX, wallY, (bed.front + bed.back) / 2});
+    MakeMeshObject(at, name + "RightWall", engine::Mesh::Box(sideWall), look.paint, {sideX, wallY, (bed.front + bed.back) / 2});
+    MakeMeshObject(at, name + "Tailgate", engine::Mesh::Box({spec.bodySize.x, look.bedWallHeight, kWallThickness}), look.paint,
+                   {0, wallY, bed.back - kWallThickness / 2});
+    for (const TruckLookPart& part : look.parts) MakeMeshObject(at, name + part.name, engine::Mesh::Box(part.size), part.color, part.at);
+    int wheel = 0;
+    for (const packages::TruckWheelSpec& w : spec.wheels)
+        MakeMeshObject(at, name + "Wheel" + std::to_string(++wheel), engine::Mesh::Cylinder(w.radius, look.wheelWidth),
+                       {0.08f, 0.08f, 0.08f, 1}, {w.position.x, w.position.y + 0.2f, w.position.z},
+                       engine::Quaternion::Euler(0, 0, 90));
+}
+
 }  // namespace
 
 engine::GameObject& BuildParkedTruck(engine::GameObject& parent, const std::string& name, int index) {
     auto& truck = engine::GameObject::Create(name, &parent.transform());
+    const GameplayContent* level = SharedGameplayContent();
+    if (level && index >= 0 && index < int(level->trucks.size()) && !level->trucks[size_t(index)].spec.wheels.empty()) {
+        LevelLook(truck, name, level->trucks[size_t(index)]);
+        return truck;
+    }
+    // Without the level's truck files (a content folder with the menu alone): a plain truck.
     const engine::Color paint = kPaint[size_t(index) % kPaint.size()];
     const engine::Color dark{0.08f, 0.08f, 0.08f, 1};
     const engine::Color glass{0.55f, 0.7f, 0.8f, 1};
