@@ -16,7 +16,8 @@ expect-log Google Mobile Ads initialization complete.
 expect-log MAX SDK Initialized
 expect-log [Firebase] Initialized successfully.'
 
-# case NAME FILE FROM TO OUTCOME(stops|starts) EXPECTED-ERROR
+# case NAME FILE FROM TO OUTCOME(stops|fails|starts) EXPECTED-ERROR
+# ("fails": stops, and the game exits with a non-zero code)
 case_() {
     name=$1 file=$2 from=$3 to=$4 outcome=$5 expected=$6
     dir=$work/$name
@@ -33,7 +34,10 @@ case_() {
     if [ "$errors" -ne 1 ] || ! grep -qF "[error] $dir/$expected" "$dir/err"; then
         echo "FAIL $name: expected one error line ending \"$expected\", got:"; sed 's/^/    /' "$dir/err"; failed=1; return
     fi
-    if [ "$outcome" = stops ]; then
+    if [ "$outcome" = fails ] && [ $status -eq 0 ]; then
+        echo "FAIL $name: the game exited 0 after bad content stopped start-up"; failed=1; return
+    fi
+    if [ "$outcome" = stops ] || [ "$outcome" = fails ]; then
         # Start-up stopped before the script's expectations ran, with the closing line.
         if ! tail -n 1 "$dir/out" | grep -qx '0 passed, 0 failed'; then
             echo "FAIL $name: the game did not stop at start-up:"; sed 's/^/    /' "$dir/out"; failed=1; return
@@ -67,6 +71,14 @@ case_ menu_remove_ads_not_first content/main_menu.json '"id": "RemoveAd"' '"id":
     'content/main_menu.json: shop[0]: item 0 is the permanent remove-ads item, id "RemoveAd"'
 case_ menu_store_page_not_an_address content/menu_settings.json '"storePageUrl": "market:' '"storePageUrl": "javascript:' stops \
     'content/menu_settings.json: storePageUrl: expected an http, https or market address'
+case_ level_missing_field content/levels/cargo_03.json '"seed": 527, ' '' fails \
+    'content/levels/cargo_03.json: terrain.seed: is missing'
+case_ level_point_off_the_map content/levels/animal_07.json '"route": [[' '"route": [[900, 0], [' fails \
+    'content/levels/animal_07.json: route[0]: lies outside the terrain: the road and its shoulder need |x| and |z| within 222 m'
+case_ trucks_missing_vehicle content/trucks.json '"vehicle": "trucks/hay_hauler.json",' '' fails \
+    'content/trucks.json: trucks[1].vehicle: is missing'
+case_ truck_look_wrong_type content/trucks/timber_rig.json '"wheelWidth": 0.38' '"wheelWidth": "wide"' fails \
+    'content/trucks/timber_rig.json: look.wheelWidth: expected a number'
 
 # A NUL in a remote-config value reaches stderr and the log file as the same visible text.
 dir=$work/remote_config_nul
