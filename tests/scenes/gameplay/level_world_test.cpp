@@ -174,7 +174,6 @@ TEST_F(LevelWorldTest, TheTruckDrivesFiftyMetresDownItsRoadOnTheRaceButton) {
     gm.ClosePopup();  // the truck offer, declined: the driving controls come up
     eng.RunFrames(2);
     GameObject* race = GameObject::Find("RaceButton");
-    if (!race && !GameObject::FindIncludingInactive("RaceButton")) GTEST_SKIP() << "the level canvas has no driving controls yet";
     ASSERT_TRUE(race) << "the driving controls are shown";
     auto* button = race->GetComponent<packages::DrivingButton>();
     ASSERT_TRUE(button);
