@@ -1,17 +1,30 @@
-// DesktopInput: keyboard, mouse-drag and gamepad driving and walking for the desktop window.
-// The front end owns one and calls it from its event pump and its frame; helper "io" fills the
-// implementation in (today it does nothing, so the window plays with the mouse alone).
+// DesktopInput: keyboard, mouse and gamepad driving and walking for the desktop window.
+// The front end owns one and calls it from its event pump and its frame. Everything it does goes
+// through the paths the play scripts use: the driving buttons' Press/Release, the steering wheel,
+// the tilt, the character's stick and keys, and the buttons' own Click.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "engine/math.h"
+
 union SDL_Event;
+
+namespace packages {
+struct DesktopDrivingInput;
+}
 
 namespace desktop {
 
 class DesktopInput {
 public:
-    DesktopInput();
+    // Window coordinates (pixels, y down) to the 1280x720 reference canvas (y up).
+    using CanvasMapping = std::function<engine::Vector2(int x, int y)>;
+
+    // With `openGamepads`, starts SDL's game-controller subsystem so pads plugged in now or later
+    // are opened; tests pass false and feed controller events directly.
+    explicit DesktopInput(bool openGamepads = true);
     ~DesktopInput();
     DesktopInput(const DesktopInput&) = delete;
     DesktopInput& operator=(const DesktopInput&) = delete;
@@ -21,12 +34,23 @@ public:
     // not act on it as well.
     bool HandleEvent(const SDL_Event& event);
     // Once a frame after the events, before the engine steps: presses the on-screen driving
-    // buttons and moves the joystick from what is held down.
+    // buttons, turns the wheel, moves the stick and clicks the buttons asked for by Esc and the pad.
     void ApplyToGame();
+
+    // Where the window shows the canvas. Unset, the canvas is letterboxed into the event's window
+    // (or taken as is when an SDL renderer already scales events to its logical size).
+    void SetCanvasMapping(CanvasMapping mapping);
+
+    // What the keys and the pad ask of the truck this frame (as handed to the shown controls).
+    const packages::DesktopDrivingInput& driving() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The reference canvas letterboxed into a window of `width` x `height` pixels: the point of the
+// canvas under window pixel (x, y). Points on the bars lie outside 0..1280 x 0..720.
+engine::Vector2 LetterboxToCanvas(int x, int y, int width, int height);
 
 }  // namespace desktop
