@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "app/desktop/input/ui_targets.h"
+#include "app/desktop/ui/letterbox.h"
 #include "engine/game_object.h"
 #include "engine/render/draw_list.h"
 #include "engine/time.h"
@@ -52,14 +53,6 @@ bool shown(const engine::Ref<T>& c) {
 
 }  // namespace
 
-engine::Vector2 LetterboxToCanvas(int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) return {float(x), kCanvasH - float(y)};
-    const float scale = std::min(float(width) / kCanvasW, float(height) / kCanvasH);
-    const float left = (float(width) - kCanvasW * scale) / 2;
-    const float top = (float(height) - kCanvasH * scale) / 2;
-    return {(float(x) + 0.5f - left) / scale, kCanvasH - (float(y) + 0.5f - top) / scale};
-}
-
 struct DesktopInput::Impl {
     bool gamepads = false;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> pads;
@@ -84,7 +77,7 @@ struct DesktopInput::Impl {
     bool pointerDown = false;
     bool pointerLanded = false;  // went down since the last frame
     bool pointerMoved = false;
-    engine::Vector2 pointer;     // canvas units
+    std::optional<engine::Vector2> pointer;  // canvas units; nothing over a letterbox bar
     engine::Ref<packages::DrivingButton> heldButton;
     engine::Ref<packages::VirtualJoystick> heldStick;
     std::optional<float> wheelDragFrom;  // canvas x where a steering-wheel drag started
@@ -92,19 +85,12 @@ struct DesktopInput::Impl {
     std::optional<ButtonIntent> pendingIntent;  // a shortcut pressed this frame
     engine::DrawList list;  // built only when the pointer or a shortcut needs to know what is shown
 
-    engine::Vector2 toCanvas(Uint32 windowId, int x, int y) const {
+    // Nothing when the point is on a letterbox bar.
+    std::optional<engine::Vector2> toCanvas(Uint32 windowId, int x, int y) const {
         if (mapping) return mapping(x, y);
-        SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
-        if (!window) return LetterboxToCanvas(x, y, int(kCanvasW), int(kCanvasH));
-        // An SDL renderer with a logical size hands out events already in its logical pixels.
-        if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
-            int w = 0, h = 0;
-            SDL_RenderGetLogicalSize(renderer, &w, &h);
-            if (w > 0 && h > 0) return LetterboxToCanvas(x, y, w, h);
-        }
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return LetterboxToCanvas(x, y, w, h);
+        int w = int(kCanvasW), h = int(kCanvasH);
+        if (SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr) SDL_GetWindowSize(window, &w, &h);
+        return Letterbox::Fit(float(w), float(h)).ToCanvas(float(x), float(y));
     }
 
     void openPad(int deviceIndex) {
@@ -267,19 +253,20 @@ struct DesktopInput::Impl {
         const bool landed = pointerLanded;
         const bool moved = pointerMoved;
         pointerLanded = pointerMoved = false;
+        // A drag over a bar holds where it got to.
         if (heldStick) {
-            if (moved) heldStick->OnDrag(pointer);
+            if (moved && pointer) heldStick->OnDrag(*pointer);
             return;
         }
         if (wheelDragFrom) {
-            if (moved && controls) controls->SetSteeringWheel((pointer.x - *wheelDragFrom) / kWheelDragRange);
+            if (moved && pointer && controls) controls->SetSteeringWheel((pointer->x - *wheelDragFrom) / kWheelDragRange);
             return;
         }
         if (!landed && !moved) return;
         // Over a driving button it is held; a finger sliding from one to the next (left to right,
         // say) lets go of the first; off them it holds none.
         engine::BuildDrawList(list);
-        PointerTarget target = engine::EventSystem::InputAllowed() ? TargetAt(list, pointer) : PointerTarget{};
+        PointerTarget target = pointer && engine::EventSystem::InputAllowed() ? TargetAt(list, *pointer) : PointerTarget{};
         if (target.drivingButton != heldButton) {
             if (heldButton) heldButton->Release();
             heldButton = target.drivingButton;
@@ -288,11 +275,11 @@ struct DesktopInput::Impl {
         if (!landed) return;
         if (target.joystick) {
             heldStick = target.joystick;
-            heldStick->OnPointerDown(pointer);
-        } else if (!target.drivingButton && !target.control && shown(controls) &&
+            heldStick->OnPointerDown(*pointer);
+        } else if (pointer && !target.drivingButton && !target.control && shown(controls) &&
                    packages::DrivingControls::mode() == packages::SteeringMode::SteeringWheel) {
             // The wheel turns by a drag that starts anywhere off the controls.
-            wheelDragFrom = pointer.x;
+            wheelDragFrom = pointer->x;
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/math.h"
 
@@ -20,7 +21,8 @@ namespace desktop {
 class DesktopInput {
 public:
     // Window coordinates (pixels, y down) to the 1280x720 reference canvas (y up).
-    using CanvasMapping = std::function<engine::Vector2(int x, int y)>;
+    // Nothing for a point outside the canvas (a letterbox bar).
+    using CanvasMapping = std::function<std::optional<engine::Vector2>(int x, int y)>;
 
     // With `openGamepads`, starts SDL's game-controller subsystem so pads plugged in now or later
     // are opened; tests pass false and feed controller events directly.
@@ -38,7 +40,7 @@ public:
     void ApplyToGame();
 
     // Where the window shows the canvas. Unset, the canvas is letterboxed into the event's window
-    // (or taken as is when an SDL renderer already scales events to its logical size).
+    // as the front end draws it (a 1280x720 window when the event names none).
     void SetCanvasMapping(CanvasMapping mapping);
 
     // What the keys and the pad ask of the truck this frame (as handed to the shown controls).
@@ -48,9 +50,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// The reference canvas letterboxed into a window of `width` x `height` pixels: the point of the
-// canvas under window pixel (x, y). Points on the bars lie outside 0..1280 x 0..720.
-engine::Vector2 LetterboxToCanvas(int x, int y, int width, int height);
 
 }  // namespace desktop

@@ -280,6 +280,8 @@ TEST_F(DesktopInputTest, InSteeringWheelModeADragOffTheControlsTurnsTheWheelAndL
     send({mouse(SDL_MOUSEMOTION, 760, 320)});
     EXPECT_NEAR(controls->steeringWheel(), 0.5f, 1e-3f);
     EXPECT_NEAR(controls->Read().steer, 0.5f, 1e-3f);
+    send({mouse(SDL_MOUSEMOTION, 1300, 320)});  // past the window's edge: held where it got to
+    EXPECT_NEAR(controls->steeringWheel(), 0.5f, 1e-3f);
     send({mouse(SDL_MOUSEMOTION, 100, 320)});
     EXPECT_FLOAT_EQ(controls->steeringWheel(), -1.0f);
     send({mouse(SDL_MOUSEBUTTONUP, 100, 320)});
@@ -352,23 +354,6 @@ TEST_F(DesktopInputTest, EscSkipsAButtonThatIsNotInteractable) {
     element(*canvas, "HomeButton", 420, 600, 100, 60).AddComponent<engine::Button>();
     send({key(SDLK_ESCAPE, true)});
     EXPECT_EQ(clicked, "");
-}
-
-TEST(LetterboxToCanvas, MapsTheWindowOntoTheCanvasBetweenItsBars) {
-    struct Case {
-        int x, y, w, h;
-        float cx, cy;
-    };
-    // Centres of the window pixels; a 1920x1080 window scales by 1.5, a 1280x1000 one has bars
-    // of 140 pixels above and below, a 2000x720 one bars of 360 pixels left and right.
-    const Case cases[] = {{0, 719, 1280, 720, 0.5f, 0.5f},     {1279, 0, 1280, 720, 1279.5f, 719.5f},
-                          {959, 539, 1920, 1080, 639.667f, 360.333f},     {640, 140, 1280, 1000, 640.5f, 719.5f},
-                          {360, 360, 2000, 720, 0.5f, 359.5f},  {100, 100, 2000, 720, -259.5f, 619.5f}};
-    for (const Case& c : cases) {
-        const Vector2 p = desktop::LetterboxToCanvas(c.x, c.y, c.w, c.h);
-        EXPECT_NEAR(p.x, c.cx, 1e-3f) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
-        EXPECT_NEAR(p.y, c.cy, 1e-3f) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
-    }
 }
 
 }  // namespace
