@@ -23,6 +23,8 @@
 #include "scenes/build_list.h"
 #include "scenes/gameplay/level_content.h"
 #include "sdk/firebase/remote_config/remote_config.h"
+#include "sdk/gma/simulation.h"
+#include "sdk/max/simulation.h"
 
 namespace {
 
@@ -87,7 +89,8 @@ int playInWindow(engine::Engine& eng, DesktopFrontEnd& window, const Options& op
     return 0;
 }
 
-// Play-script commands of the window: `screenshot FILE.png` (the frame as it is now) and
+// Play-script commands of the window: `screenshot FILE.png` (the frame as it is now),
+// `tap X Y` and `type TEXT` (a person's mouse and keyboard, handled in the next frame) and
 // `window-size W H` (as a player resizing it).
 void addWindowCommands(ScriptDriver& driver, DesktopFrontEnd& window) {
     driver.commands().Add("screenshot", "screenshot FILE.png", [&window](const CommandWords& a, CommandResult& r) -> std::string {
@@ -95,6 +98,23 @@ void addWindowCommands(ScriptDriver& driver, DesktopFrontEnd& window) {
         r.fields["file"] = a[0];
         if (std::filesystem::path(a[0]).extension() != ".png") return "screenshot: " + Quoted(a[0]) + " is not a FILE.png";
         if (std::string e = window.Draw(a[0]); !e.empty()) r.Fail(e);
+        return "";
+    });
+    driver.commands().Add("tap", "tap X Y", [&window](const CommandWords& a, CommandResult& r) -> std::string {
+        if (a.size() != 2) return "usage: tap X Y (canvas units from the top-left corner, 0..1280 and 0..720)";
+        double x = 0, y = 0;
+        if (auto e = ReadNumber(a[0], {0.0, 1280.0}, x); !e.empty()) return "tap: " + e;
+        if (auto e = ReadNumber(a[1], {0.0, 720.0}, y); !e.empty()) return "tap: " + e;
+        window.QueueTap(float(x), float(y));
+        r.fields["x"] = x;
+        r.fields["y"] = y;
+        return "";
+    });
+    driver.commands().Add("type", "type TEXT", [&window](const CommandWords& a, CommandResult& r) -> std::string {
+        if (a.empty()) return "usage: type TEXT (goes to the focused name field, as typed)";
+        const std::string text = JoinWords(a, 0);
+        window.QueueText(text);
+        r.fields["text"] = text;
         return "";
     });
     driver.commands().Add("window-size", "window-size WIDTH HEIGHT", [&window](const CommandWords& a, CommandResult& r) -> std::string {
@@ -161,6 +181,15 @@ int main(int argc, char** argv) {
     if (options->remoteConfigTemplate)
         sdk::firebase::RemoteConfigSimulation::SetTemplateFile(options->remoteConfigTemplate->string());
 
+    if (window && !options->script) {
+        // A person plays at the window: full-screen ads and the consent form wait for their
+        // clicks instead of the simulated player's. Scripts keep the simulated player they set.
+        sdk::gma::Simulation::EnsureDefaultsLoaded();
+        sdk::max::Simulation::EnsureDefaultsLoaded();
+        sdk::gma::Simulation::settings.player = sdk::gma::PlayerBehaviour::Person;
+        sdk::gma::Simulation::settings.consent.waitForPlayer = true;
+        sdk::max::Simulation::settings.player = sdk::max::PlayerBehaviour::Person;
+    }
     registerEngineOperations();
     Tolvek::Events::EventBusUtil::Initialize();
     scenes::RegisterBuildList();

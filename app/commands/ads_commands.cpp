@@ -21,7 +21,7 @@ namespace max = sdk::max;
 
 constexpr const char* kUsage =
     "ads fill admob|max|all FORMAT on|off | ads latency SECONDS | ads next-load-error admob|max FORMAT TEXT... | "
-    "ads next-show-fails admob|max FORMAT | ads player watch|close-early|leave | "
+    "ads next-show-fails admob|max FORMAT | ads player watch|close-early|leave|person | "
     "ads fault reward-after-close|no-reward|double-callback|lose-close-on-leave|refuse-after-background on|off | "
     "ads memory MB | ads language NAME | ads consent required|not-required|accept|decline|dismiss|form-error|region EEA|RegulatedUSState|Other | "
     "ads click | ads defaults | ads state";
@@ -96,7 +96,7 @@ std::string NextShowFails(const Words& w) {
 }
 
 std::string Player(const Words& w) {
-    if (w.size() != 2) return "ads player: expected watch, close-early or leave";
+    if (w.size() != 2) return "ads player: expected watch, close-early, leave or person";
     if (w[1] == "watch") {
         gma::Simulation::settings.player = gma::PlayerBehaviour::WatchToEnd;
         max::Simulation::settings.player = max::PlayerBehaviour::WatchToEnd;
@@ -106,8 +106,11 @@ std::string Player(const Words& w) {
     } else if (w[1] == "leave") {
         gma::Simulation::settings.player = gma::PlayerBehaviour::LeaveApp;
         max::Simulation::settings.player = max::PlayerBehaviour::LeaveApp;
+    } else if (w[1] == "person") {
+        gma::Simulation::settings.player = gma::PlayerBehaviour::Person;
+        max::Simulation::settings.player = max::PlayerBehaviour::Person;
     } else {
-        return "ads player: " + Quoted(w[1]) + " is not watch, close-early or leave";
+        return "ads player: " + Quoted(w[1]) + " is not watch, close-early, leave or person";
     }
     return "";
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -260,6 +261,43 @@ void DesktopFrontEnd::ApplyInput() { impl_->input.ApplyToGame(); }
 void DesktopFrontEnd::SetWindowSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, width, height);
     impl_->updateScreenSize();
+}
+
+void DesktopFrontEnd::QueueTap(float canvasX, float canvasY) {
+    const desktop::Letterbox box = impl_->windowBox();
+    const int x = int(box.x + canvasX * box.scale()), y = int(box.y + canvasY * box.scale());
+    const Uint32 id = SDL_GetWindowID(impl_->window);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        e = {};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+}
+
+void DesktopFrontEnd::QueueText(const std::string& utf8) {
+    // SDL carries typed text in pieces of at most 31 bytes, never splitting a character.
+    for (size_t at = 0; at < utf8.size();) {
+        size_t n = std::min<size_t>(utf8.size() - at, sizeof(SDL_TextInputEvent::text) - 1);
+        while (n > 0 && at + n < utf8.size() && (static_cast<unsigned char>(utf8[at + n]) & 0xC0) == 0x80) --n;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(impl_->window);
+        std::copy_n(utf8.data() + at, n, e.text.text);
+        SDL_PushEvent(&e);
+        at += n;
+    }
 }
 
 void DesktopFrontEnd::IdleIfHidden() {

@@ -37,6 +37,11 @@ public:
     std::string Draw(const std::filesystem::path& screenshot = {});
     // Resizes the window (window units), as a player dragging its corner would.
     void SetWindowSize(int width, int height);
+    // A person's tap at a canvas point (x right, y down from the top-left corner, as in a
+    // screenshot) and typing, queued as the window's own mouse and text events: the next
+    // PumpEvents handles them like any other.
+    void QueueTap(float canvasX, float canvasY);
+    void QueueText(const std::string& utf8);
     // Waits a little when the window is minimised (nothing is drawn, so nothing paces the loop).
     void IdleIfHidden();
 

@@ -63,6 +63,17 @@ void request(const Weak& weak, bool collapsible, bool isRefresh) {
 
 }  // namespace
 
+std::vector<Simulation::BannerOnScreen> Simulation::VisibleBanners() {
+    std::vector<BannerOnScreen> out;
+    for (auto& [id, weak] : runtime().banners) {
+        auto s = weak.lock();
+        if (!s || !s->owner || !s->owner->IsVisible()) continue;
+        const AdSize& size = s->owner->GetAdSize();
+        out.push_back({s->owner->GetAdUnitID(), s->format, s->owner->GetPosition(), size.Width(), size.Height()});
+    }
+    return out;
+}
+
 BannerView::BannerView(std::string adUnitId, AdSize adSize, AdPosition position)
     : adUnitId_(std::move(adUnitId)), adSize_(adSize), position_(position), state_(std::make_shared<State>()) {
     state_->owner = this;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/application.h"
+#include "engine/time.h"
 #include "sdk/gma/runtime.h"
 
 namespace sdk::gma {
@@ -93,6 +94,7 @@ void open(uint64_t adId, PlayerBehaviour player) {
     if (!isCurrent(adId)) return;
     Presentation& p = *rt.showing;
     p.opened = true;
+    p.openedAt = engine::Time::realtimeSinceStartup;
     ++rt.showsStarted[p.format];
     const AdFormat format = p.format;
     const std::weak_ptr<FullScreenAd> weak = p.ad;
@@ -113,10 +115,32 @@ void open(uint64_t adId, PlayerBehaviour player) {
         case PlayerBehaviour::LeaveApp:
             PostAfter(Simulation::settings.leaveAfterSeconds, [adId] { leave(adId); });
             break;
+        case PlayerBehaviour::Person: break;  // CloseShowingAd ends it
     }
 }
 
 }  // namespace
+
+bool Simulation::CloseShowingAd() {
+    const auto& showing = runtime().showing;
+    if (!showing || !showing->opened) return false;
+    const double watch = settings.watchSeconds[showing->format];
+    finish(showing->adId, engine::Time::realtimeSinceStartup - showing->openedAt >= watch);
+    return true;
+}
+
+std::optional<Simulation::ShowingAd> Simulation::Showing() {
+    const auto& showing = runtime().showing;
+    if (!showing) return std::nullopt;
+    ShowingAd ad;
+    ad.format = showing->format;
+    if (auto it = runtime().fullScreen.find(showing->adId); it != runtime().fullScreen.end()) ad.adUnitId = it->second.adUnitId;
+    ad.opened = showing->opened;
+    ad.rewarded = bool(showing->onReward);
+    ad.secondsShown = showing->opened ? engine::Time::realtimeSinceStartup - showing->openedAt : 0;
+    ad.watchSeconds = settings.watchSeconds[showing->format];
+    return ad;
+}
 
 FullScreenAd::~FullScreenAd() = default;
 

@@ -59,6 +59,7 @@ struct Presentation {
     std::function<void(Reward)> onReward;
     bool opened = false;
     bool playerLeft = false;
+    double openedAt = 0;  // real time
 };
 
 struct Runtime {
@@ -83,6 +84,8 @@ struct Runtime {
     bool consentUpdated = false;
     bool formRequired = false;
     bool formShowing = false;
+    // Answers the form on screen (once: the timed answer and the player's drop each other).
+    std::function<void(ConsentAnswer)> answerForm;
     std::map<std::string, int> prefInts;
     std::map<std::string, std::string> prefStrings;
     std::optional<std::filesystem::path> savedStateLoadedFrom;

@@ -41,7 +41,8 @@ constexpr engine::ContentChoice<AdValue::PrecisionType> kPrecisions[] = {
     {"PublisherProvided", AdValue::PrecisionType::PublisherProvided},
     {"Precise", AdValue::PrecisionType::Precise}};
 constexpr engine::ContentChoice<PlayerBehaviour> kPlayers[] = {
-    {"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp}};
+    {"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp},
+    {"person", PlayerBehaviour::Person}};
 constexpr engine::ContentChoice<AdapterStatus::State> kAdapterStates[] = {
     {"ready", AdapterStatus::State::Ready}, {"not-ready", AdapterStatus::State::NotReady}};
 constexpr engine::ContentChoice<DebugGeography> kGeographies[] = {

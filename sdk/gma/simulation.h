@@ -29,6 +29,8 @@ enum class PlayerBehaviour {
     CloseEarly,  // closes after closeEarlySeconds (no reward)
     LeaveApp,    // leaves the app after leaveAfterSeconds, comes back backgroundSeconds later
                  // and closes the ad (no reward)
+    Person,      // a person at the desktop window: the ad stays until Simulation::CloseShowingAd
+                 // (a rewarded ad pays when closed after its watch time)
 };
 
 // Known faults of the real SDK on devices, switched on one by one.
@@ -51,6 +53,8 @@ struct ConsentSettings {
     bool updateFails = false;          // Update answers with an error
     double updateLatencySeconds = 0.3; // real time
     double formSeconds = 2.0;          // the form covers the app this long, real time
+    bool waitForPlayer = false;        // the form stays until Simulation::AnswerConsentForm (a
+                                       // person at the desktop window answers it)
 };
 
 // Everything that steers the service. Defaults come from sim/ads.json ("admob" section).
@@ -103,6 +107,32 @@ struct Simulation {
     // Player actions on what is on screen now.
     static bool ClickShowingAd();                 // taps the full-screen ad: clicked
     static bool ClickBanner(const std::string& adUnitId);  // clicked, opened, then closed 1 s later
+
+    // The player closes the full-screen ad on screen with its close button: a full watch once
+    // its watch time has passed (a rewarded ad pays), else closed early. False when none shows.
+    static bool CloseShowingAd();
+    // The player answers the consent form on screen now (Accept, Decline or Dismiss; FormError is
+    // no answer). False when no form shows.
+    static bool AnswerConsentForm(ConsentAnswer answer);
+
+    // What the desktop window draws: the full-screen ad up now, the banners on screen, the form.
+    struct ShowingAd {
+        AdFormat format = AdFormat::Interstitial;
+        std::string adUnitId;
+        bool opened = false;        // false in the moment between Show and its opening
+        bool rewarded = false;      // a reward is paid for a full watch
+        double secondsShown = 0;    // real time since it opened
+        double watchSeconds = 0;    // a full watch
+    };
+    static std::optional<ShowingAd> Showing();
+    struct BannerOnScreen {
+        std::string adUnitId;
+        AdFormat format = AdFormat::Banner;  // Banner or MRec
+        AdPosition position = AdPosition::Bottom;
+        int widthDp = 0, heightDp = 0;
+    };
+    static std::vector<BannerOnScreen> VisibleBanners();
+    static bool ConsentFormShowing();
 
     // What is loaded and showing, for `ads state` and tests.
     static nlohmann::json State();

@@ -1,6 +1,8 @@
 // The simulated User Messaging Platform: region rules, the consent form and the saved answer.
 #include "sdk/gma/ump.h"
 
+#include <memory>
+
 #include "engine/application.h"
 #include "sdk/gma/runtime.h"
 
@@ -13,23 +15,34 @@ bool regionNeedsForm(DebugGeography geography) {
     return geography == DebugGeography::EEA || geography == DebugGeography::RegulatedUSState;
 }
 
-// Covers the app with a form for the simulated time, then records the player's answer.
+// Covers the app with a form, then records the player's answer: the simulated one after the
+// form's time, or a person's (AnswerConsentForm) when the form waits for one.
 void presentForm(ConsentCallback onComplete) {
     Runtime& rt = runtime();
     rt.formShowing = true;
     Post([onComplete = std::move(onComplete)] {
         OpenScreen();
-        PostAfter(Simulation::settings.consent.formSeconds, [onComplete] {
+        auto answered = std::make_shared<bool>(false);
+        runtime().answerForm = [onComplete, answered](ConsentAnswer answer) {
+            if (*answered) return;
+            *answered = true;
             Runtime& r = runtime();
             r.formShowing = false;
+            r.answerForm = nullptr;
             CloseScreen();
             LoadSavedState();
-            if (Simulation::settings.consent.answer != ConsentAnswer::Dismiss) {
+            if (answer != ConsentAnswer::Dismiss) {
                 r.consentStatus = ConsentStatus::Obtained;
                 SaveState();
             }
             if (onComplete) onComplete(std::nullopt);
-        });
+        };
+        if (!Simulation::settings.consent.waitForPlayer)
+            PostAfter(Simulation::settings.consent.formSeconds, [answered] {
+                if (*answered || !runtime().answerForm) return;
+                auto answerNow = runtime().answerForm;  // a copy: answering clears the runtime's
+                answerNow(Simulation::settings.consent.answer);
+            });
     });
 }
 
@@ -40,6 +53,15 @@ void answerLater(ConsentCallback onComplete, std::optional<FormError> error) {
 }
 
 }  // namespace
+
+bool Simulation::ConsentFormShowing() { return runtime().formShowing; }
+
+bool Simulation::AnswerConsentForm(ConsentAnswer answer) {
+    if (!runtime().formShowing || !runtime().answerForm || answer == ConsentAnswer::FormError) return false;
+    auto answerNow = runtime().answerForm;  // a copy: answering clears the runtime's
+    answerNow(answer);
+    return true;
+}
 
 std::string ToString(DebugGeography geography) {
     switch (geography) {

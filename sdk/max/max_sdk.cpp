@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "sdk/max/runtime.h"
 
 namespace sdk::max {
@@ -244,6 +245,7 @@ void open(UnitKey key, PlayerBehaviour player) {
     Runtime& rt = runtime();
     if (!isCurrent(key)) return;
     rt.showing->opened = true;
+    rt.showing->openedAt = engine::Time::realtimeSinceStartup;
     const auto [f, id] = key;
     ++rt.showsStarted[f];
     const AdInfo info = unit(f, id).info;
@@ -255,6 +257,7 @@ void open(UnitKey key, PlayerBehaviour player) {
         case PlayerBehaviour::WatchToEnd: PostAfter(watch, [key] { finish(key, true); }); break;
         case PlayerBehaviour::CloseEarly: PostAfter(std::min(Simulation::settings.closeEarlySeconds, watch), [key] { finish(key, false); }); break;
         case PlayerBehaviour::LeaveApp: PostAfter(Simulation::settings.leaveAfterSeconds, [key] { leave(key); }); break;
+        case PlayerBehaviour::Person: break;  // CloseShowingAd ends it
     }
 }
 
@@ -417,6 +420,34 @@ AdInfo NewInfo(AdFormat f, const std::string& adUnitId, const std::string& place
 }
 
 }  // namespace detail
+
+bool Simulation::CloseShowingAd() {
+    const auto& showing = runtime().showing;
+    if (!showing || !showing->opened) return false;
+    const AdFormat f = showing->key.first;
+    finish(showing->key, engine::Time::realtimeSinceStartup - showing->openedAt >= settings.watchSeconds[f]);
+    return true;
+}
+
+std::optional<Simulation::ShowingAd> Simulation::Showing() {
+    const auto& showing = runtime().showing;
+    if (!showing) return std::nullopt;
+    ShowingAd ad;
+    ad.format = showing->key.first;
+    ad.adUnitId = showing->key.second;
+    ad.opened = showing->opened;
+    ad.rewarded = ad.format == AdFormat::Rewarded;
+    ad.secondsShown = showing->opened ? engine::Time::realtimeSinceStartup - showing->openedAt : 0;
+    ad.watchSeconds = settings.watchSeconds[ad.format];
+    return ad;
+}
+
+std::vector<Simulation::AdViewOnScreen> Simulation::VisibleAdViews() {
+    std::vector<AdViewOnScreen> out;
+    for (const auto& [key, view] : runtime().views)
+        if (view.visible && view.loaded) out.push_back({key.second, key.first, view.position, view.adaptive});
+    return out;
+}
 
 // Player taps the ad on screen.
 bool Simulation::ClickShowingAd() {

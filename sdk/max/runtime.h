@@ -40,6 +40,7 @@ struct Presentation {
     UnitKey key;
     bool opened = false;
     bool playerLeft = false;
+    double openedAt = 0;  // real time
 };
 
 struct Runtime {

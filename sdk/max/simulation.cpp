@@ -30,7 +30,8 @@ SimulationSettings builtIn() {
 }
 
 constexpr engine::ContentChoice<PlayerBehaviour> kPlayers[] = {
-    {"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp}};
+    {"watch", PlayerBehaviour::WatchToEnd}, {"close-early", PlayerBehaviour::CloseEarly}, {"leave", PlayerBehaviour::LeaveApp},
+    {"person", PlayerBehaviour::Person}};
 
 // The format a key of a per-format object names ("fill": {"banner": true}).
 AdFormat formatOf(const std::string& key, const engine::ContentValue& value) {

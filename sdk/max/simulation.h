@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,6 +25,8 @@ enum class PlayerBehaviour {
     CloseEarly,  // closes after closeEarlySeconds (no reward)
     LeaveApp,    // leaves the app after leaveAfterSeconds, comes back backgroundSeconds later
                  // and closes the ad (no reward)
+    Person,      // a person at the desktop window: the ad stays until Simulation::CloseShowingAd
+                 // (a rewarded ad pays when closed after its watch time)
 };
 
 // Known faults of the real SDK on devices, switched on one by one.
@@ -73,6 +76,28 @@ struct Simulation {
 
     // Player actions on what is on screen now.
     static bool ClickShowingAd();
+
+    // The player closes the full-screen ad on screen with its close button: a full watch once
+    // its watch time has passed (a rewarded ad pays), else closed early. False when none shows.
+    static bool CloseShowingAd();
+
+    // What the desktop window draws: the full-screen ad up now and the ad views on screen.
+    struct ShowingAd {
+        AdFormat format = AdFormat::Interstitial;
+        std::string adUnitId;
+        bool opened = false;        // false in the moment between Show and its opening
+        bool rewarded = false;      // a reward is paid for a full watch
+        double secondsShown = 0;    // real time since it opened
+        double watchSeconds = 0;    // a full watch
+    };
+    static std::optional<ShowingAd> Showing();
+    struct AdViewOnScreen {
+        std::string adUnitId;
+        AdFormat format = AdFormat::Banner;  // Banner or MRec
+        AdViewPosition position = AdViewPosition::BottomCenter;
+        bool adaptive = false;  // a banner as wide as the screen
+    };
+    static std::vector<AdViewOnScreen> VisibleAdViews();
 
     // What is loaded and showing, for `ads state` and tests.
     static nlohmann::json State();

@@ -77,6 +77,32 @@ TEST_F(GmaTest, AVisibleBannerIsPaidOnceItLoadsAndAHiddenOneOnlyWhenShown) {
     EXPECT_EQ(b->paid, 1) << "the same ad is paid once";
 }
 
+TEST_F(GmaTest, TheWindowSeesOnlyLoadedVisibleBannersWithTheirSlotAndSize) {
+    BannerView top("banner-top", AdSize::Banner, AdPosition::Top);
+    BannerView rect("mrec-centre", AdSize::MediumRectangle, AdPosition::Center);
+    BannerView hidden("banner-hidden", AdSize::Banner, AdPosition::Bottom);
+    BannerView unloaded("banner-unloaded", AdSize::Banner, AdPosition::Bottom);
+    hidden.Hide();
+    for (BannerView* v : {&top, &rect, &hidden}) v->LoadAd(AdRequest{});
+    eng.RunFor(1.0);
+    const auto banners = Simulation::VisibleBanners();
+    ASSERT_EQ(banners.size(), 2u);
+    for (const auto& b : banners) {
+        if (b.adUnitId == "banner-top") {
+            EXPECT_EQ(b.position, AdPosition::Top);
+            EXPECT_EQ(b.format, AdFormat::Banner);
+            EXPECT_EQ(b.widthDp, 320);
+            EXPECT_EQ(b.heightDp, 50);
+        } else {
+            EXPECT_EQ(b.adUnitId, "mrec-centre");
+            EXPECT_EQ(b.position, AdPosition::Center);
+            EXPECT_EQ(b.format, AdFormat::MRec);
+        }
+    }
+    top.Destroy();
+    EXPECT_EQ(Simulation::VisibleBanners().size(), 1u);
+}
+
 TEST_F(GmaTest, AVisibleBannerRefreshesAndIsPaidAgain) {
     Simulation::settings.bannerRefreshSeconds = 60.0;
     BannerView view("banner-1", AdSize::MediumRectangle, AdPosition::BottomLeft);
@@ -181,6 +207,40 @@ TEST_F(GmaTest, TheConsentFlowEndsAsTheRegionAndThePlayerDecide) {
         EXPECT_EQ(ConsentInformation::GetConsentStatus(), c.expected);
         EXPECT_EQ(ConsentInformation::CanRequestAds(), c.expected != ConsentStatus::Required);
         EXPECT_EQ(sawPause, c.formShown);
+        EXPECT_FALSE(Application::isPaused);
+    }
+}
+
+// The desktop window's player answers the form: it stays until then, their answer counts, and
+// the form's own timer (when it does not wait) never answers a second time.
+TEST_F(GmaTest, APersonAnswersTheConsentFormAndTheirAnswerCountsOnce) {
+    struct Case {
+        bool waits;
+        ConsentAnswer answer;
+        ConsentStatus expected;
+    };
+    for (const Case& c : {Case{true, ConsentAnswer::Accept, ConsentStatus::Obtained}, Case{true, ConsentAnswer::Dismiss, ConsentStatus::Required},
+                          Case{false, ConsentAnswer::Decline, ConsentStatus::Obtained}}) {
+        SCOPED_TRACE(int(c.answer));
+        NewCase();
+        ConsentInformation::Reset();
+        Simulation::settings.consent.geography = DebugGeography::EEA;
+        Simulation::settings.consent.waitForPlayer = c.waits;
+        Simulation::settings.consent.answer = ConsentAnswer::Dismiss;  // what the timer would answer
+        ConsentInformation::Update({}, [](auto) {});
+        eng.RunFor(1.0);
+        EXPECT_FALSE(Simulation::AnswerConsentForm(ConsentAnswer::Accept)) << "no form shows yet";
+        int answers = 0;
+        ConsentForm::LoadAndShowConsentFormIfRequired([&](std::optional<FormError>) { ++answers; });
+        eng.RunFor(c.waits ? 10.0 : 0.5);
+        ASSERT_TRUE(Simulation::ConsentFormShowing());
+        EXPECT_TRUE(Application::isPaused);
+        EXPECT_FALSE(Simulation::AnswerConsentForm(ConsentAnswer::FormError));
+        EXPECT_TRUE(Simulation::AnswerConsentForm(c.answer));
+        eng.RunFor(5.0);
+        EXPECT_EQ(answers, 1);
+        EXPECT_FALSE(Simulation::ConsentFormShowing());
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(), c.expected);
         EXPECT_FALSE(Application::isPaused);
     }
 }

@@ -223,6 +223,44 @@ TEST_F(GmaFullScreen, RewardedInterstitialsPayOnlyAfterAFullWatchToo) {
     EXPECT_EQ(rewards, 0);
 }
 
+// The desktop window's player: the ad stays up past its watch time until the close button, and a
+// rewarded ad pays only when closed after a full watch; the window reads the countdown meanwhile.
+TEST_F(GmaFullScreen, APersonClosesTheAdAndIsPaidOnlyAfterTheWatchTime) {
+    struct Case {
+        double closeAfter;  // seconds after the ad opened
+        int rewards;
+    };
+    for (const Case& c : {Case{2.0, 0}, Case{20.0, 1}}) {
+        SCOPED_TRACE(c.closeAfter);
+        NewCase();
+        Simulation::settings.player = PlayerBehaviour::Person;
+        Simulation::settings.watchSeconds[AdFormat::Rewarded] = 10.0;
+        auto ad = loadNow<RewardedAd>("rewarded-unit");
+        ASSERT_TRUE(ad);
+        auto journal = std::make_shared<Journal>();
+        Watch(*ad, journal);
+        EXPECT_FALSE(Simulation::CloseShowingAd()) << "nothing shows yet";
+        ad->Show([journal](Reward) { journal->events.push_back("reward"); });
+        eng.Step();
+        eng.RunFor(c.closeAfter);
+        auto showing = Simulation::Showing();
+        ASSERT_TRUE(showing) << "the ad waits for the person";
+        EXPECT_EQ(showing->format, AdFormat::Rewarded);
+        EXPECT_EQ(showing->adUnitId, "rewarded-unit");
+        EXPECT_TRUE(showing->opened);
+        EXPECT_TRUE(showing->rewarded);
+        EXPECT_NEAR(showing->secondsShown, c.closeAfter, 0.05);
+        EXPECT_DOUBLE_EQ(showing->watchSeconds, 10.0);
+        EXPECT_TRUE(Simulation::CloseShowingAd());
+        eng.Step();
+        EXPECT_FALSE(Simulation::Showing());
+        EXPECT_EQ(journal->count("reward"), c.rewards);
+        EXPECT_EQ(journal->count("closed"), 1);
+        EXPECT_TRUE(Application::isFocused);
+        EXPECT_FALSE(Application::isPaused);
+    }
+}
+
 struct FaultCase {
     const char* name;
     std::function<void(Faults&)> fault;

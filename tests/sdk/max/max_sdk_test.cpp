@@ -185,6 +185,38 @@ TEST_F(MaxTest, RewardsAndTheKnownFaultsBehaveAsOnDevices) {
     }
 }
 
+// The desktop window's player: the ad stays until the close button; a full watch pays.
+TEST_F(MaxTest, APersonClosesTheRewardedAdAndIsPaidOnlyAfterTheWatchTime) {
+    struct Case {
+        double closeAfter;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{3.0, {"displayed", "paid", "hidden"}}, Case{40.0, {"displayed", "paid", "reward", "hidden"}}}) {
+        SCOPED_TRACE(c.closeAfter);
+        NewCase();
+        initialize();
+        Simulation::settings.watchSeconds[AdFormat::Rewarded] = 15.0;
+        MaxSdk::LoadRewardedAd("rewarded-1");
+        eng.RunFor(1.0);
+        recordRewarded();
+        Simulation::settings.player = PlayerBehaviour::Person;
+        MaxSdk::ShowRewardedAd("rewarded-1");
+        eng.Step();
+        eng.RunFor(c.closeAfter);
+        const auto showing = Simulation::Showing();
+        ASSERT_TRUE(showing);
+        EXPECT_TRUE(showing->rewarded);
+        EXPECT_EQ(showing->adUnitId, "rewarded-1");
+        EXPECT_NEAR(showing->secondsShown, c.closeAfter, 0.05);
+        EXPECT_TRUE(Simulation::CloseShowingAd());
+        eng.Step();
+        EXPECT_EQ(events, c.expected);
+        EXPECT_FALSE(Simulation::Showing());
+        EXPECT_FALSE(Simulation::CloseShowingAd());
+        EXPECT_FALSE(Application::isPaused);
+    }
+}
+
 TEST_F(MaxTest, LoadsAreRefusedAfterABackgroundTripWithTheFault) {
     initialize();
     Simulation::settings.faults.refuseAfterBackground = true;
@@ -233,6 +265,11 @@ TEST_F(MaxTest, BannersLoadHiddenAndArePaidWhenShown) {
     eng.Step();
     EXPECT_TRUE(Simulation::BannerVisible("banner-1"));
     EXPECT_EQ(seen.back(), "paid banner-1");
+    const auto views = Simulation::VisibleAdViews();  // the hidden medium rectangle is not drawn
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].adUnitId, "banner-1");
+    EXPECT_EQ(views[0].position, AdViewPosition::TopCenter);
+    EXPECT_TRUE(views[0].adaptive);
     MaxSdk::HideBanner("banner-1");
     EXPECT_FALSE(Simulation::BannerVisible("banner-1"));
     MaxSdk::DestroyBanner("banner-1");
