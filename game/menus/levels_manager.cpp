@@ -8,7 +8,7 @@
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/menu_ads.h"
 #include "engine/ui/button_shine.h"
-#include "game/core/ping_pong_pulse.h"
+#include "game/menus/marker_pulse.h"
 #include "game/menus/sound_and_settings_manager.h"
 
 namespace {
@@ -31,7 +31,7 @@ void Shine(const engine::Ref<engine::Button>& button, bool play) {
 
 void Pulse(const engine::Ref<engine::GameObject>& marker, bool start) {
     if (!marker) return;
-    if (auto* pulse = marker->GetComponent<PingPongPulse>()) start ? pulse->PingPongTween() : pulse->stopTween();
+    if (auto* pulse = marker->GetComponent<PingPongPulse>()) start ? StartMarkerPulse(*pulse) : StopMarkerPulse(*pulse);
 }
 
 void Interactable(const engine::Ref<engine::Button>& button, bool on) {

@@ -8,7 +8,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/menu_ads.h"
 #include "engine/ui/button_shine.h"
-#include "game/core/ping_pong_pulse.h"
+#include "game/menus/marker_pulse.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ void WeatherManager::DrawButtons() {
         auto* pulse = object.GetComponent<PingPongPulse>();
         auto* shine = object.GetComponent<engine::ButtonShine>();
         if (unlocked) {
-            if (pulse) pulse->PingPongTween();
+            if (pulse) StartMarkerPulse(*pulse);
             if (shine) shine->Play(true);
         } else {
-            if (pulse) pulse->stopTween();
+            if (pulse) StopMarkerPulse(*pulse);
             if (shine) shine->Stop(true);
         }
         if (object.transform().childCount() > 0) object.transform().GetChild(0).gameObject().SetActive(!unlocked);

@@ -15,6 +15,7 @@
 #include "game/core/splash.h"
 #include "game/menus/daily_reward7.h"
 #include "game/menus/garage_manager.h"
+#include "game/menus/levels_manager.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/rate_us_handler.h"
 #include "game/menus/sound_and_settings_manager.h"
@@ -284,6 +285,41 @@ TEST_F(MainMenuScene, StoredValuesOutOfRangeOrOfTheWrongTypeShowSoundDefaults) {
     Click("SelectButton");
     Click("AnimalModeButton");
     EXPECT_TRUE(Visible("AnimalLevel1Current"));
+}
+
+// Each visit to the weather panel and each redraw of the level rows restarts the pulses; the
+// markers keep their own size and peak instead of swelling a little more every time.
+TEST_F(MainMenuScene, RestartedPulsesKeepTheirPeakVisitAfterVisit) {
+    prefs().writeInt("PlayerProfile", 1);
+    Open();
+    auto peakOver = [&](GameObject& object, double seconds) {
+        float most = 0;
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            eng.Step();
+            most = std::max(most, object.transform().localScale().x);
+        }
+        return most;
+    };
+    GameObject& weatherPanel = Get("WeatherSelection");
+    GameObject& sun = Get("Weather1Button");
+    for (int visit = 0; visit < 4; ++visit) {
+        weatherPanel.SetActive(true);
+        EXPECT_NEAR(peakOver(sun, 2.0), 1.05f, 0.005f) << "visit " << visit;
+        eng.RunFor(0.23);  // leave mid-grow
+        weatherPanel.SetActive(false);
+        eng.Step();
+    }
+    GameObject& current = Get("AnimalLevel1Current");
+    Get("LevelSelection").SetActive(true);
+    Get("AnimalLevels").SetActive(true);
+    for (int redraw = 0; redraw < 4; ++redraw) {
+        LevelsManager::Instance->UpdateLevelUI();
+        EXPECT_NEAR(peakOver(current, 1.37), 1.1f, 0.005f) << "redraw " << redraw;
+    }
+    // A level that is no longer current stops at its own size.
+    prefs().writeInt("AnimalUnlockedLevel", 1);
+    LevelsManager::Instance->UpdateLevelUI();
+    EXPECT_FLOAT_EQ(current.transform().localScale().x, 1.0f);
 }
 
 }  // namespace
