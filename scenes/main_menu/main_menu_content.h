@@ -68,7 +68,7 @@ inline constexpr int kMaxFlags = 40;
 inline constexpr int kMaxShopItems = 12;
 // The profile's name field, in bytes of UTF-8; the field cuts a longer name before a character
 // that would not fit whole.
-inline constexpr int kNameLimitBytes = 24;
+inline constexpr int kNameLimitBytes = 32;
 
 std::optional<MainMenuDef> LoadMainMenu(const std::filesystem::path& file, std::string& error);
 std::optional<MainMenuDef> ReadMainMenu(const std::string& text, const std::string& label, std::string& error);

@@ -242,13 +242,13 @@ TEST_F(MainMenuScene, AReturningPlayerFindsTheirNameInTheFieldAndSavingAnotherPa
 
     // A longer name is cut at the field's limit, never inside a character.
     Click("ProfileButton");
-    Get("NameInput").GetComponent<engine::InputField>()->Type("🚜🚜🚜🚜🚜🚜🚜");  // 28 bytes
+    Get("NameInput").GetComponent<engine::InputField>()->Type("🚜🚜🚜🚜🚜🚜🚜🚜🚜");  // 36 bytes
     Click("ProfileNextButton");
     Click("AvatarNextButton");
     Click("SaveProfileButton");
-    EXPECT_EQ(prefs().readString("Name", ""), "🚜🚜🚜🚜🚜🚜");
+    EXPECT_EQ(prefs().readString("Name", ""), "🚜🚜🚜🚜🚜🚜🚜🚜");
     eng.RunFor(3);
-    EXPECT_EQ(TextOf("PlayerNameText"), "🚜🚜🚜🚜🚜🚜");
+    EXPECT_EQ(TextOf("PlayerNameText"), "🚜🚜🚜🚜🚜🚜🚜🚜");
 }
 
 TEST_F(MainMenuScene, StoredValuesOutOfRangeOrOfTheWrongTypeShowSoundDefaults) {
