@@ -18,6 +18,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "game/gameplay/game_manager.h"
 #include "scenes/build_list.h"
 
 namespace {
@@ -44,13 +45,25 @@ void BM_LevelRun(benchmark::State& state) {
     plan.animal = state.range(0) == 1;
     plan.level = int(state.range(1));
     plan.truck = int(state.range(2));
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, load = 0;
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             engine::Engine eng;
             scenes::RegisterBuildList();
+            // The frame that switches to the level builds its whole world: timed on its own.
+            bool loaded = false;
+            plan.stepFrame = [&] {
+                if (loaded) {
+                    eng.Step();
+                    return;
+                }
+                const auto f0 = std::chrono::steady_clock::now();
+                eng.Step();
+                load += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+                loaded = GameManager::Instance.get() != nullptr;
+            };
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
             const autopilot::LevelOutcome outcome = autopilot::PlayLevel(eng, plan);
@@ -68,6 +81,10 @@ void BM_LevelRun(benchmark::State& state) {
         state.ResumeTiming();
     }
     report(state, game, wall, frames);
+    const double runs = double(state.iterations());
+    state.counters["load_ms"] = runs > 0 ? load * 1e3 / runs : 0;
+    state.counters["us_per_frame_after_load"] = frames > 0 ? (wall - load) * 1e6 / double(frames) : 0;
+    state.counters["x_realtime_after_load"] = wall > load ? game / (wall - load) : 0;
 }
 BENCHMARK(BM_LevelRun)
     ->Name("LevelRun/Animal")

@@ -224,6 +224,18 @@ bool boarded(const Walking& w) {
     return w.arrived && !(w.walker && w.walker->isActiveAndEnabled());
 }
 
+// Finds the shown route and starts its walk when it is new; the shown route or null.
+scenes::LevelRoute* followWalk(Walking& w) {
+    scenes::LevelRoute* route = liveRoute(w.route, w.routeSearchIn);
+    if (route && !(w.followed == w.route)) {
+        w.followed = w.route;
+        w.path = RoutePath(route->walkPath);
+        w.along = 0;
+        w.arrived = false;
+    }
+    return route;
+}
+
 void walkStep() {
     Walking& w = gPilot.walk;
     if (boarded(w)) {
@@ -233,13 +245,7 @@ void walkStep() {
         unhookWhenIdle();
         return;
     }
-    scenes::LevelRoute* route = liveRoute(w.route, w.routeSearchIn);
-    if (route && !(w.followed == w.route)) {
-        w.followed = w.route;
-        w.path = RoutePath(route->walkPath);
-        w.along = 0;
-        w.arrived = false;
-    }
+    followWalk(w);
     if (!w.walker || !w.walker->isActiveAndEnabled()) {
         if (w.searchIn-- > 0) return;
         w.searchIn = kSearchEvery;
@@ -329,8 +335,8 @@ bool EngageWalking(std::string& why) {
     }
     Walking& w = gPilot.walk;
     w.routeSearchIn = w.searchIn = w.boardSearchIn = 0;
-    scenes::LevelRoute* route = liveRoute(w.route, w.routeSearchIn);
-    if (!route || RoutePath(route->walkPath).empty()) {
+    scenes::LevelRoute* route = followWalk(w);
+    if (!route || w.path.empty()) {
         why = "the shown level has no walk to the truck";
         return false;
     }

@@ -99,7 +99,10 @@ LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan) {
                 manager->CloseObjective();
             }
         }
-        if (driveFrom < 0 && shown(manager->_driveControls)) driveFrom = engine::Time::time;
+        if (driveFrom < 0 && shown(manager->_driveControls)) {
+            driveFrom = engine::Time::time;
+            if (drivingEngaged()) say("the autopilot takes the wheel: it presses the driving buttons");
+        }
         if (tryIn-- > 0) continue;
         tryIn = 30;
         std::string why;
@@ -109,7 +112,7 @@ LevelOutcome PlayLevel(engine::Engine& eng, const LevelPlan& plan) {
         }
         if (!drivingEngaged()) {
             waiting = "a route and a truck to drive";
-            if (EngageDriving(why)) say("the autopilot takes the wheel");
+            EngageDriving(why);
         }
         if (drivingEngaged()) waiting = "the finish";
     }

@@ -15,7 +15,7 @@ void RegisterRemoteScriptCommands(CommandTable& table);     // `remote ...`: rem
 void RegisterMessagingScriptCommands(CommandTable& table);  // `firebase messaging ...`, `android ...`
 void RegisterWalkingScriptCommands(CommandTable& table);    // `walk X Y`: the on-foot character's stick
 void RegisterDrivingScriptCommands(CommandTable& table);    // `press`, `release`, `steer`, `tilt`, `where`, `expect-near`
-void RegisterAutopilotScriptCommands(CommandTable& table);  // `drive auto|off|status`, `walk auto|off`
+void RegisterAutopilotScriptCommands(CommandTable& table);  // `drive auto|off|status`, `walk auto|off`, `expect-pref-number`
 void RegisterMenuScriptCommands(CommandTable& table);       // `type FIELD TEXT`: a text field of the menus
 
 // Every group above. A new group adds its one call here.

@@ -17,7 +17,9 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/collider.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "packages/character/character_factory.h"
 #include "packages/character/third_person_character.h"
 #include "packages/character/virtual_joystick.h"
@@ -423,7 +425,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{{"drive", "auto", "now"}, "usage: drive", true, nullptr},
                       CommandCase{{"walk", "auto"}, nullptr, false, "no walk to the truck"},
                       CommandCase{{"walk", "auto", "now"}, "usage: walk auto", true, nullptr},
-                      CommandCase{{"walk", "off"}, nullptr, true, nullptr}),
+                      CommandCase{{"walk", "off"}, nullptr, true, nullptr},
+                      CommandCase{{"expect-pref-number", "CoinsData"}, "usage: expect-pref-number", true, nullptr},
+                      CommandCase{{"expect-pref-number", "CoinsData", "Total", "two"}, "TIMES", true, nullptr},
+                      CommandCase{{"expect-pref-number", "CoinsData", "Nowhere"}, nullptr, false, "no text object named \"Nowhere\""}),
     [](const ::testing::TestParamInfo<CommandCase>& p) { return std::to_string(p.index); });
 
 TEST_F(AutopilotCommandTest, WalkWithNumbersIsStillTheStickAndDriveAutoRepliesWhatItFollows) {
@@ -438,6 +443,29 @@ TEST_F(AutopilotCommandTest, WalkWithNumbersIsStillTheStickAndDriveAutoRepliesWh
     EXPECT_GT(reply["routeLength"].get<double>(), 150);
     ASSERT_EQ(run({"drive", "off"}), "");
     EXPECT_EQ(reply["driving"], false);
+}
+
+TEST_F(AutopilotCommandTest, ExpectPrefNumberComparesTheStoreWithTheNumberATextShows) {
+    auto& total = engine::GameObject::Create("TotalRewardText").AddComponent<engine::Text>();
+    total.text = "466 $";
+    engine::GameObject::Create("Blank").AddComponent<engine::Text>().text = "no number here";
+    struct Case {
+        std::vector<std::string> words;
+        int stored;
+        bool ok;
+    };
+    for (const Case& c : {Case{{"expect-pref-number", "CoinsData", "TotalRewardText"}, 466, true},
+                          Case{{"expect-pref-number", "CoinsData", "TotalRewardText"}, 932, false},
+                          Case{{"expect-pref-number", "CoinsData", "TotalRewardText", "2"}, 932, true},
+                          Case{{"expect-pref-number", "CoinsData", "Blank"}, 0, false}}) {
+        engine::Prefs().writeInt("CoinsData", c.stored);
+        ASSERT_EQ(run(c.words), "");
+        EXPECT_TRUE(result->expectation);
+        EXPECT_EQ(result->ok, c.ok) << c.stored << " against " << c.words[2];
+    }
+    engine::Prefs().writeString("CoinsData", "466");
+    ASSERT_EQ(run({"expect-pref-number", "CoinsData", "TotalRewardText"}), "");
+    EXPECT_FALSE(result->ok) << "a stored text is not the number";
 }
 
 }  // namespace
