@@ -56,6 +56,9 @@ Rgb groundColour(const engine::Heightfield& f, int c, int r, float lowest, float
     return {out.r * jit, out.g * jit, out.b * jit};
 }
 
+// Metres of height a full step of one colour channel counts as in a level's error.
+constexpr float kColourMetres = 2.0f;
+
 std::uint8_t byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Sample offsets 0, step, 2 step, ... always ending on `cells`, so a tile whose size is not a
@@ -75,28 +78,72 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
     const auto [lowIt, highIt] = std::minmax_element(f.heights.begin(), f.heights.end());
     const float lowest = *lowIt, highest = *highIt;
     const int cellsX = f.columns - 1, cellsZ = f.rows - 1;
+    const int tilesX = (cellsX + tileCells - 1) / tileCells, tilesZ = (cellsZ + tileCells - 1) / tileCells;
 
+    // Each tile's grid points and its levels' errors first: a skirt needs its neighbours' errors.
+    struct Layout {
+        std::uint32_t base;
+        int nx, nz;
+        std::array<float, kTerrainLevels> heightError{};  // metres, shape only
+    };
+    std::vector<Layout> layouts;
     for (int tz = 0; tz < cellsZ; tz += tileCells)
         for (int tx = 0; tx < cellsX; tx += tileCells) {
-            const int nx = std::min(tileCells, cellsX - tx), nz = std::min(tileCells, cellsZ - tz);
-            const auto base = std::uint32_t(out.vertices.size());
+            Layout lay{std::uint32_t(out.vertices.size()), std::min(tileCells, cellsX - tx), std::min(tileCells, cellsZ - tz), {}};
             TerrainTile tile{};
-            tile.minX = float(tx) * f.spacing, tile.maxX = float(tx + nx) * f.spacing;
-            tile.minZ = float(tz) * f.spacing, tile.maxZ = float(tz + nz) * f.spacing;
+            tile.minX = float(tx) * f.spacing, tile.maxX = float(tx + lay.nx) * f.spacing;
+            tile.minZ = float(tz) * f.spacing, tile.maxZ = float(tz + lay.nz) * f.spacing;
             tile.minY = highest, tile.maxY = lowest;
-            for (int z = 0; z <= nz; ++z)
-                for (int x = 0; x <= nx; ++x) {
+            for (int z = 0; z <= lay.nz; ++z)
+                for (int x = 0; x <= lay.nx; ++x) {
                     int c = tx + x, r = tz + z;
                     float h = f.At(c, r);
                     Rgb col = groundColour(f, c, r, lowest, highest);
                     out.vertices.push_back({float(c) * f.spacing, h, float(r) * f.spacing, byte(col.r), byte(col.g), byte(col.b), 255});
                     tile.minY = std::min(tile.minY, h), tile.maxY = std::max(tile.maxY, h);
                 }
-            auto at = [&](int x, int z) { return base + std::uint32_t(z * (nx + 1) + x); };
+            auto at = [&](int x, int z) { return lay.base + std::uint32_t(z * (lay.nx + 1) + x); };
+            for (int level = 1; level < kTerrainLevels; ++level) {
+                const std::vector<int> xs = samples(lay.nx, 1 << level), zs = samples(lay.nz, 1 << level);
+                // Every full-grid point against the level's triangle over it (split as below).
+                float worst = tile.error[size_t(level - 1)], worstHeight = lay.heightError[size_t(level - 1)];
+                for (size_t j = 0; j + 1 < zs.size(); ++j)
+                    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                        const TerrainVertex &a = out.vertices[at(xs[i], zs[j])], &b = out.vertices[at(xs[i + 1], zs[j])];
+                        const TerrainVertex &c = out.vertices[at(xs[i], zs[j + 1])], &d = out.vertices[at(xs[i + 1], zs[j + 1])];
+                        for (int z = zs[j]; z <= zs[j + 1]; ++z)
+                            for (int x = xs[i]; x <= xs[i + 1]; ++x) {
+                                const float u = float(x - xs[i]) / float(xs[i + 1] - xs[i]), v = float(z - zs[j]) / float(zs[j + 1] - zs[j]);
+                                // Weights of a, b, c, d on the triangle (a, b, c) or (b, d, c).
+                                float wa = 0, wb, wc, wd = 0;
+                                if (u + v <= 1) wa = 1 - u - v, wb = u, wc = v;
+                                else wd = u + v - 1, wb = 1 - v, wc = 1 - u;
+                                auto blend = [&](auto field) { return wa * field(a) + wb * field(b) + wc * field(c) + wd * field(d); };
+                                const TerrainVertex& p = out.vertices[at(x, z)];
+                                const float height = std::fabs(blend([](const TerrainVertex& q) { return q.y; }) - p.y);
+                                float e = height;
+                                e = std::max(e, std::fabs(blend([](const TerrainVertex& q) { return float(q.r); }) - float(p.r)) / 255.0f * kColourMetres);
+                                e = std::max(e, std::fabs(blend([](const TerrainVertex& q) { return float(q.g); }) - float(p.g)) / 255.0f * kColourMetres);
+                                e = std::max(e, std::fabs(blend([](const TerrainVertex& q) { return float(q.b); }) - float(p.b)) / 255.0f * kColourMetres);
+                                worst = std::max(worst, e);
+                                worstHeight = std::max(worstHeight, height);
+                            }
+                    }
+                tile.error[size_t(level)] = worst;
+                lay.heightError[size_t(level)] = worstHeight;
+            }
+            out.tiles.push_back(tile);
+            layouts.push_back(lay);
+        }
 
+    for (int ty = 0; ty < tilesZ; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const size_t index = size_t(ty) * size_t(tilesX) + size_t(tx);
+            const Layout& lay = layouts[index];
+            TerrainTile& tile = out.tiles[index];
+            auto at = [&](int x, int z) { return lay.base + std::uint32_t(z * (lay.nx + 1) + x); };
             for (int level = 0; level < kTerrainLevels; ++level) {
-                const int step = 1 << level;
-                const std::vector<int> xs = samples(nx, step), zs = samples(nz, step);
+                const std::vector<int> xs = samples(lay.nx, 1 << level), zs = samples(lay.nz, 1 << level);
                 tile.levels[size_t(level)].first = std::uint32_t(out.indices.size());
                 for (size_t j = 0; j + 1 < zs.size(); ++j)
                     for (size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -105,37 +152,47 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
                         std::uint32_t c = at(xs[i], zs[j + 1]), d = at(xs[i + 1], zs[j + 1]);
                         out.indices.insert(out.indices.end(), {a, b, c, b, d, c});
                     }
-                if (level > 0) {
-                    // Skirts: each edge point again, dropped by a coarse cell's worth, joined to
-                    // the edge. Level 0 needs none: it is never coarser than a neighbour.
-                    const float drop = f.spacing * float(step) * 1.5f;
-                    auto skirt = [&](std::uint32_t p, std::uint32_t q) {
-                        TerrainVertex lp = out.vertices[p], lq = out.vertices[q];
-                        lp.y -= drop, lq.y -= drop;
-                        auto ip = std::uint32_t(out.vertices.size());
-                        out.vertices.push_back(lp);
-                        out.vertices.push_back(lq);
-                        out.indices.insert(out.indices.end(), {p, q, ip, q, ip + 1, ip});
-                    };
-                    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-                        skirt(at(xs[i], 0), at(xs[i + 1], 0));
-                        skirt(at(xs[i], nz), at(xs[i + 1], nz));
-                    }
-                    for (size_t j = 0; j + 1 < zs.size(); ++j) {
-                        skirt(at(0, zs[j]), at(0, zs[j + 1]));
-                        skirt(at(nx, zs[j]), at(nx, zs[j + 1]));
-                    }
+                // Skirts: each edge again, dropped by as much as this tile's and a neighbour's
+                // surfaces can part along it (a neighbour may be drawn up to two levels coarser),
+                // so no gap shows where two levels meet. No deeper: every metre of wall is
+                // rasterised and hidden again.
+                float neighbours = 0;
+                const int coarser = std::min(level + 2, kTerrainLevels - 1);
+                for (auto [dx, dz] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const int nx = tx + dx, nz = ty + dz;
+                    if (nx >= 0 && nz >= 0 && nx < tilesX && nz < tilesZ)
+                        neighbours = std::max(neighbours, layouts[size_t(nz) * size_t(tilesX) + size_t(nx)].heightError[size_t(coarser)]);
+                }
+                const float drop = lay.heightError[size_t(level)] + neighbours + 0.05f;
+                auto skirt = [&](std::uint32_t p, std::uint32_t q) {
+                    // Its own copies of the edge, marked (alpha 0) so the shader lights all of it as ground.
+                    TerrainVertex tp = out.vertices[p], tq = out.vertices[q];
+                    tp.a = tq.a = 0;
+                    TerrainVertex lp = tp, lq = tq;
+                    lp.y -= drop, lq.y -= drop;
+                    auto i = std::uint32_t(out.vertices.size());
+                    out.vertices.insert(out.vertices.end(), {tp, tq, lp, lq});
+                    out.indices.insert(out.indices.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
+                };
+                for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                    skirt(at(xs[i], 0), at(xs[i + 1], 0));
+                    skirt(at(xs[i], lay.nz), at(xs[i + 1], lay.nz));
+                }
+                for (size_t j = 0; j + 1 < zs.size(); ++j) {
+                    skirt(at(0, zs[j]), at(0, zs[j + 1]));
+                    skirt(at(lay.nx, zs[j]), at(lay.nx, zs[j + 1]));
                 }
                 tile.levels[size_t(level)].count = std::uint32_t(out.indices.size()) - tile.levels[size_t(level)].first;
             }
-            out.tiles.push_back(tile);
         }
     return out;
 }
 
-int TerrainLevelFor(float distance, float spacing) {
+int TerrainLevelFor(const TerrainTile& tile, float distance, float pixelsPerRadian) {
+    constexpr float kMaxPixels = 2.0f;
+    const float allowed = kMaxPixels * std::max(distance, 0.1f) / std::max(pixelsPerRadian, 1.0f);
     int level = 0;
-    while (level + 1 < kTerrainLevels && spacing * float(1 << (level + 1)) * 60.0f <= distance) ++level;
+    while (level + 1 < kTerrainLevels && tile.error[size_t(level + 1)] <= allowed) ++level;
     return level;
 }
 

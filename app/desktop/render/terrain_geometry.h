@@ -11,12 +11,12 @@ namespace desktop {
 
 struct TerrainVertex {
     float x, y, z;  // metres from the terrain's origin (grid point 0, 0)
-    std::uint8_t r, g, b, a;
+    std::uint8_t r, g, b, a;  // ground colour; a is 255, 0 on skirts (lit as level ground)
 };
 
 // Level 0 uses every grid point, level n every 2^n-th; tile edges hang a short skirt down so the
 // seam between two levels shows no gap.
-inline constexpr int kTerrainLevels = 4;
+inline constexpr int kTerrainLevels = 5;
 
 struct TerrainTile {
     float minX, minY, minZ, maxX, maxY, maxZ;  // bounds, metres from the terrain's origin
@@ -25,6 +25,9 @@ struct TerrainTile {
         std::uint32_t count = 0;
     };
     std::array<Range, kTerrainLevels> levels;
+    // Metres each level's surface strays from the full grid within the tile (level 0: none);
+    // a colour change counts as height (a road edge must not wander off at close range).
+    std::array<float, kTerrainLevels> error{};
 };
 
 struct TerrainGeometry {
@@ -34,10 +37,10 @@ struct TerrainGeometry {
 };
 
 // An invalid heightfield gives no tiles. `tileCells` cells a side per tile.
-TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& field, int tileCells = 32);
+TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& field, int tileCells = 16);
 
-// The level of detail for ground `distance` metres away with `spacing` metres between grid
-// points: a cell stays under about a sixtieth of its distance.
-int TerrainLevelFor(float distance, float spacing);
+// The coarsest level of `tile` whose error, seen from `distance` metres, stays under about two
+// pixels; `pixelsPerRadian` is the viewport's height over its vertical field of view.
+int TerrainLevelFor(const TerrainTile& tile, float distance, float pixelsPerRadian);
 
 }  // namespace desktop

@@ -26,10 +26,12 @@ namespace desktop {
 
 namespace {
 
-constexpr int kMaxLights = 4;
+constexpr int kMaxLights = 2;  // directional lights lit by: the sun and one more (a flash)
 constexpr int kParticleBudget = 20000;  // particles a frame, all effects together
 // A terrain not drawn for this many frames gives its buffers back (a level was left).
 constexpr int kTerrainIdleFrames = 120;
+// Round shapes less than this many pixels in radius are drawn with fewer facets.
+constexpr float kCoarsePixels = 28.0f;
 constexpr float kStreakSeconds = 0.04f;  // fast particles (rain) are drawn as the way they moved in this time
 
 struct Instance {
@@ -71,7 +73,7 @@ struct Frustum {
 
 struct LitProgram {
     GLuint id = 0;
-    GLint viewProjection = -1, camera = -1, origin = -1, ambient = -1, lightCount = -1, lightTowards = -1, lightColor = -1;
+    GLint viewProjection = -1, camera = -1, origin = -1, ambient = -1, lightTowards = -1, lightColor = -1;
     GLint fogMode = -1, fog = -1, fogColor = -1;
 
     void Locate() {
@@ -79,7 +81,6 @@ struct LitProgram {
         camera = glGetUniformLocation(id, "uCamera");
         origin = glGetUniformLocation(id, "uOrigin");
         ambient = glGetUniformLocation(id, "uAmbient");
-        lightCount = glGetUniformLocation(id, "uLightCount");
         lightTowards = glGetUniformLocation(id, "uLightTowards");
         lightColor = glGetUniformLocation(id, "uLightColor");
         fogMode = glGetUniformLocation(id, "uFogMode");
@@ -98,7 +99,6 @@ struct GpuTerrain {
     std::weak_ptr<const engine::Heightfield> source;  // a new heightfield at a freed one's address is not this one
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<TerrainTile> tiles;
-    float spacing = 1;
     int lastFrame = 0;
 };
 
@@ -130,11 +130,15 @@ struct WorldRenderer::Impl {
     std::unordered_map<const engine::Heightfield*, GpuTerrain> terrains;
     int frame = 0;
     int drawCalls = 0;
+    float scale = 1.0f;
+    GLuint targetFbo = 0, targetColour = 0, targetDepth = 0;  // the reduced-resolution framebuffer
+    int targetWidth = 0, targetHeight = 0;
     WorldRenderer::Stats stats;
 
     // Per-frame scratch, kept to avoid allocating every frame.
     std::vector<ShapeDraw> opaque, translucent;
     std::vector<Instance> instances;
+    std::vector<std::pair<float, const TerrainTile::Range*>> visibleTiles;  // metres away, level drawn
     std::vector<GLsizei> counts;
     std::vector<const void*> offsets;
     std::vector<UnlitVertex> unlitVertices;
@@ -150,6 +154,29 @@ struct WorldRenderer::Impl {
         glDeleteVertexArrays(1, &unlitVao);
         glDeleteBuffers(1, &unlitVbo);
         glDeleteBuffers(1, &instanceVbo);
+        glDeleteFramebuffers(1, &targetFbo);
+        glDeleteRenderbuffers(1, &targetColour);
+        glDeleteRenderbuffers(1, &targetDepth);
+    }
+
+    void EnsureTarget(int width, int height) {
+        if (targetFbo && width == targetWidth && height == targetHeight) return;
+        if (!targetFbo) {
+            glGenFramebuffers(1, &targetFbo);
+            glGenRenderbuffers(1, &targetColour);
+            glGenRenderbuffers(1, &targetDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        targetWidth = width, targetHeight = height;
     }
 
     template <class T>
@@ -198,8 +225,9 @@ struct WorldRenderer::Impl {
     }
 
     // Unit shapes are scaled by the instance matrix; capsules keep round caps, so each size has its own.
-    const GpuShape* Shape(const engine::Mesh& mesh, engine::Matrix4x4& local) {
-        std::uint64_t key = std::uint64_t(mesh.shape) << 56;
+    // `coarse`: fewer facets, for shapes a few dozen pixels across or less.
+    const GpuShape* Shape(const engine::Mesh& mesh, bool coarse, engine::Matrix4x4& local) {
+        std::uint64_t key = std::uint64_t(mesh.shape) << 56 | std::uint64_t(coarse) << 55;
         switch (mesh.shape) {
             case engine::MeshShape::Box: local = engine::Matrix4x4::Scale(mesh.size); break;
             case engine::MeshShape::Sphere: local = engine::Matrix4x4::Scale({mesh.radius, mesh.radius, mesh.radius}); break;
@@ -217,9 +245,9 @@ struct WorldRenderer::Impl {
         ShapeGeometry g;
         switch (mesh.shape) {
             case engine::MeshShape::Box: g = UnitBox(); break;
-            case engine::MeshShape::Sphere: g = UnitSphere(); break;
-            case engine::MeshShape::Cylinder: g = UnitCylinder(); break;
-            default: g = CapsuleGeometry(mesh.radius, mesh.height); break;
+            case engine::MeshShape::Sphere: g = coarse ? UnitSphere(7, 5) : UnitSphere(12, 8); break;
+            case engine::MeshShape::Cylinder: g = UnitCylinder(coarse ? 8 : 16); break;
+            default: g = coarse ? CapsuleGeometry(mesh.radius, mesh.height, 7, 2) : CapsuleGeometry(mesh.radius, mesh.height, 12, 4); break;
         }
         GpuShape& s = it->second;
         s.indexCount = GLsizei(g.indices.size());
@@ -258,7 +286,6 @@ struct WorldRenderer::Impl {
         GpuTerrain& t = terrains[field.get()];
         t.source = field;
         t.tiles = std::move(g.tiles);
-        t.spacing = field->spacing;
         glGenVertexArrays(1, &t.vao);
         glGenBuffers(1, &t.vbo);
         glGenBuffers(1, &t.ibo);
@@ -306,7 +333,6 @@ struct WorldRenderer::Impl {
                 colours[n * 3] = light.color.r * k2, colours[n * 3 + 1] = light.color.g * k2, colours[n * 3 + 2] = light.color.b * k2;
                 ++n;
             }
-            glUniform1i(p.lightCount, n);
             glUniform3fv(p.lightTowards, kMaxLights, towards);
             glUniform3fv(p.lightColor, kMaxLights, colours);
         }
@@ -315,23 +341,29 @@ struct WorldRenderer::Impl {
         glUniform3f(p.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     }
 
-    void DrawTerrain(const engine::MeshItem& item, const engine::CameraView& view, const Frustum& frustum) {
+    void DrawTerrain(const engine::MeshItem& item, const engine::CameraView& view, const Frustum& frustum, float pixelsPerRadian) {
         GpuTerrain* t = Terrain(item.mesh->terrain);
         if (!t) return;
         t->lastFrame = frame;
         const glm::vec3 origin = toGlm(item.world.GetPosition()), eye = toGlm(view.position);
         const float limit = cullDistance(view, item.layer);
-        counts.clear();
-        offsets.clear();
+        visibleTiles.clear();
         for (const TerrainTile& tile : t->tiles) {
             const glm::vec3 lo = origin + glm::vec3(tile.minX, tile.minY, tile.minZ);
             const glm::vec3 hi = origin + glm::vec3(tile.maxX, tile.maxY, tile.maxZ);
             const float distance = glm::length(glm::clamp(eye, lo, hi) - eye);
             if (distance > limit || !frustum.BoxVisible(lo, hi)) continue;
-            const auto& range = tile.levels[size_t(TerrainLevelFor(distance, t->spacing))];
-            counts.push_back(GLsizei(range.count));
-            offsets.push_back(reinterpret_cast<const void*>(size_t(range.first) * sizeof(std::uint32_t)));
-            stats.terrainTriangles += int(range.count / 3);
+            visibleTiles.push_back({distance, &tile.levels[size_t(TerrainLevelFor(tile, distance, pixelsPerRadian))]});
+        }
+        // Near to far: hidden ground then fails the depth test before it is shaded, which is most
+        // of a software rasteriser's cost.
+        std::sort(visibleTiles.begin(), visibleTiles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        counts.clear();
+        offsets.clear();
+        for (const auto& [distance, range] : visibleTiles) {
+            counts.push_back(GLsizei(range->count));
+            offsets.push_back(reinterpret_cast<const void*>(size_t(range->first) * sizeof(std::uint32_t)));
+            stats.terrainTriangles += int(range->count / 3);
         }
         if (counts.empty()) return;
         glUniform3fv(terrain.origin, 1, glm::value_ptr(origin));
@@ -340,7 +372,7 @@ struct WorldRenderer::Impl {
         ++drawCalls;
     }
 
-    void CollectShapes(const engine::DrawList& list, const Frustum& frustum) {
+    void CollectShapes(const engine::DrawList& list, const Frustum& frustum, float pixelsPerRadian) {
         opaque.clear();
         translucent.clear();
         const engine::CameraView& view = list.camera;
@@ -350,13 +382,17 @@ struct WorldRenderer::Impl {
             const float distance = (at - view.position).magnitude();
             if (distance > cullDistance(view, item.layer)) continue;
             engine::Matrix4x4 local;
-            const GpuShape* shape = Shape(*item.mesh, local);
-            if (!shape) continue;
+            const GpuShape* fine = Shape(*item.mesh, false, local);
+            if (!fine) continue;
             const engine::Matrix4x4 model = item.world * local;
-            float scale = 0;
+            float stretch = 0;  // the largest axis scale
             for (int c = 0; c < 3; ++c)
-                scale = std::max(scale, std::sqrt(model.m[c * 4] * model.m[c * 4] + model.m[c * 4 + 1] * model.m[c * 4 + 1] + model.m[c * 4 + 2] * model.m[c * 4 + 2]));
-            if (!frustum.SphereVisible(toGlm(at), shape->boundingRadius * scale)) continue;
+                stretch = std::max(stretch, std::sqrt(model.m[c * 4] * model.m[c * 4] + model.m[c * 4 + 1] * model.m[c * 4 + 1] + model.m[c * 4 + 2] * model.m[c * 4 + 2]));
+            const float radius = fine->boundingRadius * stretch;
+            if (!frustum.SphereVisible(toGlm(at), radius)) continue;
+            const float pixels = radius * pixelsPerRadian / std::max(distance, 0.1f);
+            if (pixels < 0.5f) continue;  // smaller than a pixel: gone in the noise anyway
+            const GpuShape* shape = pixels < kCoarsePixels && item.mesh->shape != engine::MeshShape::Box ? Shape(*item.mesh, true, local) : fine;
             ShapeDraw d{shape, {}, distance};
             std::copy(std::begin(model.m), std::end(model.m), d.instance.model);
             const engine::Color& c = item.material.color;
@@ -485,6 +521,19 @@ void WorldRenderer::Draw(const engine::DrawList& list, int x, int y, int width, 
     r.drawCalls = 0;
     r.stats = {};
     ++r.frame;
+    // A reduced resolution draws into the renderer's own framebuffer, stretched over the
+    // viewport at the end.
+    const int fullWidth = width, fullHeight = height, fullX = x, fullY = y;
+    GLint target = 0;
+    const bool scaled = r.scale < 1.0f && list.hasCamera && width > 1 && height > 1;
+    if (scaled) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        width = std::max(1, int(std::lround(float(width) * r.scale)));
+        height = std::max(1, int(std::lround(float(height) * r.scale)));
+        x = y = 0;
+        r.EnsureTarget(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.targetFbo);
+    }
     glViewport(x, y, width, height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
@@ -506,13 +555,16 @@ void WorldRenderer::Draw(const engine::DrawList& list, int x, int y, int width, 
         const glm::mat4 viewProjection = projection * viewMatrix;
         const glm::vec3 eye = toGlm(view.position);
         const Frustum frustum(viewProjection);
+        // How many pixels one radian of the view spans vertically: turns metres of error or size
+        // at a distance into pixels.
+        const float pixelsPerRadian = float(height) / (view.fieldOfView * 3.14159265f / 180.0f);
 
         // Opaque world first, then the sky into what it left empty.
         r.SetLighting(r.terrain, list, viewProjection, eye);
         for (const engine::MeshItem& item : list.meshes)
-            if (item.mesh && item.mesh->shape == engine::MeshShape::Heightfield && item.mesh->terrain) r.DrawTerrain(item, view, frustum);
+            if (item.mesh && item.mesh->shape == engine::MeshShape::Heightfield && item.mesh->terrain) r.DrawTerrain(item, view, frustum, pixelsPerRadian);
 
-        r.CollectShapes(list, frustum);
+        r.CollectShapes(list, frustum, pixelsPerRadian);
         r.SetLighting(r.shapes, list, viewProjection, eye);
         r.DrawShapes(r.opaque, 0);
 
@@ -556,6 +608,15 @@ void WorldRenderer::Draw(const engine::DrawList& list, int x, int y, int width, 
         glDepthMask(GL_TRUE);
     }
     r.ForgetIdleTerrains();
+    if (scaled) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.targetFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+        glBlitFramebuffer(0, 0, width, height, fullX, fullY, fullX + fullWidth, fullY + fullHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        glViewport(fullX, fullY, fullWidth, fullHeight);
+        ++r.drawCalls;
+    }
 
     // Ready for the UI: no depth test, no scissor, alpha blending on.
     glBindVertexArray(0);
@@ -568,6 +629,8 @@ void WorldRenderer::Draw(const engine::DrawList& list, int x, int y, int width, 
 }
 
 int WorldRenderer::drawCalls() const { return impl_->drawCalls; }
+void WorldRenderer::setResolutionScale(float fraction) { impl_->scale = std::clamp(std::isfinite(fraction) ? fraction : 1.0f, 0.25f, 1.0f); }
+float WorldRenderer::resolutionScale() const { return impl_->scale; }
 const WorldRenderer::Stats& WorldRenderer::stats() const { return impl_->stats; }
 
 }  // namespace desktop

@@ -25,8 +25,15 @@ public:
     // viewport to black. Leaves depth testing and the scissor off and alpha blending on, ready
     // for the UI.
     void Draw(const engine::DrawList& list, int x, int y, int width, int height);
-    // GL draw calls of the last Draw.
+    // GL draw calls of the last Draw (a stretch of a reduced resolution counts as one).
     int drawCalls() const;
+
+    // The fraction of the viewport's width and height the world is drawn at, then stretched
+    // over the viewport (the UI drawn afterwards stays sharp). 0.25..1 (others are clamped;
+    // not a number is 1); 1 by default. The stretch is itself a full-viewport pass, so on a
+    // software rasteriser only a half or so saves time.
+    void setResolutionScale(float fraction);
+    float resolutionScale() const;
 
     // What the last Draw drew, for benchmarks and tests.
     struct Stats {

@@ -3,6 +3,17 @@
 
 namespace desktop::shaders {
 
+// 1 where there is no fog, falling to 0 into it; per vertex, interpolated (uFogMode 0 none,
+// 1 linear from uFog.x to uFog.y metres, 2 exponential with uFog.z per metre).
+#define MUDROAD_FOG_FUNCTION \
+    "uniform int uFogMode;\n" \
+    "uniform vec3 uFog;\n" \
+    "float fogFactor(float d) {\n" \
+    "    if (uFogMode == 1) return clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n" \
+    "    if (uFogMode == 2) return exp(-uFog.z * d);\n" \
+    "    return 1.0;\n" \
+    "}\n"
+
 // Lit surfaces (shapes and terrain) are shaded flat from the screen-space slope of their
 // position, so no normals are stored: the face normal is turned towards the eye, which also makes
 // winding and mirrored transforms irrelevant. Positions are kept relative to the camera for the
@@ -10,29 +21,24 @@ namespace desktop::shaders {
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vRelative;
 in vec4 vColor;
+in float vFog;
+in float vUp;  // 1: lit as level ground whatever its slope (terrain skirts)
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightTowards[4];
-uniform vec3 uLightColor[4];
-uniform int uFogMode;
-uniform vec3 uFog;
+uniform vec3 uLightTowards[2];
+uniform vec3 uLightColor[2];
 uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
-    vec3 n = normalize(cross(dFdx(vRelative), dFdy(vRelative)));
+    vec3 n = cross(dFdx(vRelative), dFdy(vRelative));
+    n *= inversesqrt(max(dot(n, n), 1e-30));
     if (dot(n, vRelative) > 0.0) n = -n;
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, uLightTowards[i]), 0.0);
-    vec3 c = vColor.rgb * light;
-    float d = length(vRelative);
-    if (uFogMode == 1) c = mix(uFogColor, c, clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
-    else if (uFogMode == 2) c = mix(uFogColor, c, exp(-uFog.z * d));
-    oColor = vec4(c, vColor.a);
+    n = mix(n, vec3(0.0, 1.0, 0.0), vUp);
+    vec3 light = uAmbient + uLightColor[0] * max(dot(n, uLightTowards[0]), 0.0) + uLightColor[1] * max(dot(n, uLightTowards[1]), 0.0);
+    oColor = vec4(mix(uFogColor, vColor.rgb * light, vFog), vColor.a);
 }
 )";
-
 // Instanced shapes: one model matrix and colour per instance.
-inline constexpr const char* kShapeVertex = R"(#version 330 core
+inline constexpr const char* kShapeVertex = "#version 330 core\n" MUDROAD_FOG_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in float aShade;
 layout(location = 2) in mat4 aModel;
@@ -41,15 +47,19 @@ uniform mat4 uViewProjection;
 uniform vec3 uCamera;
 out vec3 vRelative;
 out vec4 vColor;
+out float vFog;
+out float vUp;
 void main() {
+    vUp = 0.0;
     vec4 world = aModel * vec4(aPosition, 1.0);
     vRelative = world.xyz - uCamera;
+    vFog = fogFactor(length(vRelative));
     vColor = vec4(aColor.rgb * aShade, aColor.a);
     gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kTerrainVertex = R"(#version 330 core
+inline constexpr const char* kTerrainVertex = "#version 330 core\n" MUDROAD_FOG_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -57,16 +67,22 @@ uniform vec3 uCamera;
 uniform vec3 uOrigin;
 out vec3 vRelative;
 out vec4 vColor;
+out float vFog;
+out float vUp;
 void main() {
     vec3 world = aPosition + uOrigin;
     vRelative = world - uCamera;
-    vColor = aColor;
+    vFog = fogFactor(length(vRelative));
+    // Skirt vertices carry alpha 0: a skirt seen through a seam should look like the ground
+    // beside it, not like a shaded wall.
+    vUp = step(aColor.a, 0.5);
+    vColor = vec4(aColor.rgb, 1.0);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 // Lines and particles: unlit colour with soft edges (uv runs -1..1 across), fogged.
-inline constexpr const char* kUnlitVertex = R"(#version 330 core
+inline constexpr const char* kUnlitVertex = "#version 330 core\n" MUDROAD_FOG_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -74,11 +90,11 @@ uniform mat4 uViewProjection;
 uniform vec3 uCamera;
 out vec4 vColor;
 out vec2 vUv;
-out float vDistance;
+out float vFog;
 void main() {
     vColor = aColor;
     vUv = aUv;
-    vDistance = length(aPosition - uCamera);
+    vFog = fogFactor(length(aPosition - uCamera));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -86,18 +102,12 @@ void main() {
 inline constexpr const char* kUnlitFragment = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-in float vDistance;
-uniform int uFogMode;
-uniform vec3 uFog;
+in float vFog;
 uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
     float edge = 1.0 - smoothstep(0.7, 1.0, length(vUv));
-    if (edge <= 0.0) discard;
-    vec3 c = vColor.rgb;
-    if (uFogMode == 1) c = mix(uFogColor, c, clamp((uFog.y - vDistance) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0));
-    else if (uFogMode == 2) c = mix(uFogColor, c, exp(-uFog.z * vDistance));
-    oColor = vec4(c, vColor.a * edge);
+    oColor = vec4(mix(uFogColor, vColor.rgb, vFog), vColor.a * edge);
 }
 )";
 
