@@ -234,4 +234,111 @@ TEST_F(WorldRenderTest, DrawingIntoAViewportLeavesThePixelsAroundItAlone) {
     EXPECT_GT(Mean(40, 0, kWidth - 40, kHeight).luminance(), 250.0);
 }
 
+// No context (or the wrong one) is the front end's fault to report: one line, no renderer.
+TEST_F(WorldRenderTest, CreatingWithoutACurrentContextGivesNoRendererAndOneLine) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    ASSERT_EQ(SDL_GL_MakeCurrent(window, nullptr), 0);
+    std::string error;
+    auto renderer = desktop::WorldRenderer::Create(error);
+    SDL_GL_MakeCurrent(window, context);
+    EXPECT_EQ(renderer, nullptr);
+    EXPECT_NE(error.find("OpenGL"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+// Lines and particles are blended over the world: a route line across the view and a playing
+// effect show their colours, a stopped effect shows nothing.
+TEST_F(WorldRenderTest, RouteLinesAndPlayingEffectsShowTheirColours) {
+    const std::vector<Vector3> route = {{-6, 1, 12}, {0, 1.5f, 12}, {6, 1, 12}};
+    struct Case {
+        const char* what;
+        bool line, particles, playing;
+    };
+    for (const Case& c : {Case{"route line", true, false, false}, Case{"playing effect", false, true, true}, Case{"stopped effect", false, true, false}}) {
+        engine::DrawList list = View({0, 1.5f, 0}, {0, 1.5f, 10});
+        list.sky.skyMode = engine::SkyMode::SolidColor;
+        list.sky.skyColor = {0.1f, 0.1f, 0.4f, 1};
+        if (c.line) {
+            engine::LineItem line;
+            line.points = route;
+            line.width = 0.5f;
+            line.material.color = {1, 0.9f, 0.1f, 1};
+            list.lines.push_back(line);
+        }
+        if (c.particles) {
+            engine::ParticleItem effect;
+            effect.world = Matrix4x4::TRS({0, 1.5f, 12}, Quaternion::LookRotation({0, 1, 0}, {0, 0, -1}), Vector3::one());
+            effect.playing = c.playing;
+            effect.time = 0.5f, effect.duration = 1, effect.lifetime = 1, effect.speed = 2, effect.size = 0.4f, effect.coneAngle = 60;
+            effect.maxParticles = 60;
+            effect.color = {1, 0.9f, 0.1f, 1};
+            list.particles.push_back(effect);
+        }
+        Render(list);
+        int yellow = 0;
+        for (size_t i = 0; i < pixels_.size(); i += 4) yellow += pixels_[i] > 150 && pixels_[i + 1] > 130 && pixels_[i + 2] < 120;
+        EXPECT_EQ(yellow > 100, c.line || c.playing) << c.what << ": " << yellow << " yellow pixels";
+    }
+}
+
+// Wheels come from the engine already turned: the renderer must show the turn, so a wheel's faces
+// are not one flat colour.
+TEST_F(WorldRenderTest, AWheelTurnedAnEighthLooksDifferent) {
+    std::vector<std::uint8_t> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        engine::DrawList list = View({0, 1, 0}, {0, 1, 10});
+        // Lying on its side, its end towards the camera, turned about its axle.
+        const Quaternion turned = Quaternion::AngleAxis(45.0f * float(i), {0, 0, 1}) * Quaternion::Euler(90, 0, 0);
+        list.meshes.push_back({Matrix4x4::TRS({0, 1, 4}, turned, Vector3::one()), Keep(engine::Mesh::Cylinder(0.8f, 0.4f)), {{0.3f, 0.3f, 0.3f, 1}}, 0});
+        Render(list);
+        frames[i] = pixels_;
+    }
+    double difference = 0;
+    for (size_t k = 0; k < frames[0].size(); ++k) difference += std::abs(int(frames[0][k]) - int(frames[1][k]));
+    EXPECT_GT(difference / double(kWidth * kHeight), 1.0);
+}
+
+// The ground kinds a level lays out are what a player sees: the road is browner than the grass.
+TEST_F(WorldRenderTest, TheRoadOfTheGroundKindsShowsOnTheTerrain) {
+    engine::DrawList list = View({0, 40, -1}, {0, 0, 0});  // looking down at the road along z
+    auto field = std::make_shared<engine::Heightfield>();
+    field->columns = field->rows = 41;
+    field->heights.assign(41 * 41, 0.0f);
+    for (int r = 0; r < 41; ++r)
+        for (int c = 0; c < 41; ++c) field->ground.push_back(std::abs(c - 20) <= 3 ? engine::GroundKind::Road : engine::GroundKind::Grass);
+    list.meshes.push_back({Matrix4x4::Translate({-20, 0, -20}), Keep(engine::Mesh::Terrain(field)), {}, 0});
+    Render(list);
+    const Rgb road = Centre(), grass = Mean(10, kHeight / 2 - 8, 40, kHeight / 2 + 8);
+    EXPECT_GT(road.r - road.g, grass.r - grass.g + 20);
+    EXPECT_GT(grass.g, grass.r);
+}
+
+// A translucent mesh shows what lies behind it, whatever order the list has them in.
+TEST_F(WorldRenderTest, ATranslucentMeshShowsTheMeshBehindIt) {
+    for (bool glassFirst : {true, false}) {
+        engine::DrawList list = View({0, 2, 0}, {0, 2, 10});
+        auto glass = [&] { AddBox(list, {0, 2, 6}, {3, 3, 0.2f}, {1, 1, 1, 0.5f}); };
+        if (glassFirst) glass();
+        AddBox(list, {0, 2, 12}, {3, 3, 3}, {0.9f, 0.05f, 0.05f, 1});
+        if (!glassFirst) glass();
+        Render(list);
+        const Rgb centre = Centre();
+        EXPECT_GT(centre.r, centre.g + 40) << "the red box shows through";
+        EXPECT_GT(centre.g, 50.0) << "the white glass lightens it";
+    }
+}
+
+// A renderer drawing at part resolution still fills the whole viewport.
+TEST_F(WorldRenderTest, AReducedResolutionStillFillsTheViewport) {
+    renderer_->setResolutionScale(0.5f);
+    engine::DrawList list = View({0, 2, 0}, {0, 2, 10});
+    AddBox(list, {0, 2, 10}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+    renderer_->Draw(engine::DrawList{}, 0, 0, kWidth, kHeight);
+    Render(list);
+    renderer_->setResolutionScale(1.0f);
+    EXPECT_GT(Centre().r, Centre().g + 40);
+    EXPECT_LT(distance(Mean(kWidth - 8, 0, kWidth, 8), list.sky.skyColor), 60.0) << "the far corner is sky, not the black of before";
+}
+
 }  // namespace

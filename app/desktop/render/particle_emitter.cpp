@@ -45,6 +45,7 @@ void EmitParticles(const engine::ParticleItem& item, std::vector<Particle>& out,
     const engine::Vector3 up = engine::Vector3::Cross(forward, right);
     const float cone = std::clamp(item.coneAngle, 0.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
 
+    int emitted = 0;  // never more alive than the effect allows, whatever rounding says
     for (int cycle = 0; cycle <= cyclesBack; ++cycle) {
         // Only the births of the last lifetime can be alive: long effects stay cheap.
         const float since = item.time + float(cycle) * duration;
@@ -56,7 +57,7 @@ void EmitParticles(const engine::ParticleItem& item, std::vector<Particle>& out,
         for (int k = first; k <= last; ++k) {
             const float age = since - float(k) * interval;
             if (age < 0 || age >= lifetime) continue;
-            if (int(out.size()) >= budget) return;
+            if (int(out.size()) >= budget || ++emitted > item.maxParticles) return;
             const auto id = std::uint32_t(k);
             // Uniform over the cone's cap: cos(theta) evenly between cos(cone) and 1.
             const float cosTheta = 1 - random01(id, 1) * (1 - std::cos(cone));

@@ -30,8 +30,8 @@ float jitter(int c, int r) {
     return float(h & 0xffff) / 65535.0f;
 }
 
+// The colour the ground kind or the slope gives, before the per-point variation.
 Rgb groundColour(const engine::Heightfield& f, int c, int r, float lowest, float highest) {
-    const float jit = 0.93f + 0.1f * jitter(c, r);
     Rgb out;
     if (f.hasGround()) {
         switch (f.ground[size_t(r) * size_t(f.columns) + size_t(c)]) {
@@ -53,7 +53,7 @@ Rgb groundColour(const engine::Heightfield& f, int c, int r, float lowest, float
         out = mix(out, kDirt, std::clamp((slope - 0.35f) * 4.0f, 0.0f, 1.0f));
         out = mix(out, kRock, std::clamp((slope - 0.8f) * 3.0f, 0.0f, 1.0f));
     }
-    return {out.r * jit, out.g * jit, out.b * jit};
+    return out;
 }
 
 // Metres of height a full step of one colour channel counts as in a level's error.
@@ -87,6 +87,10 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
         std::array<float, kTerrainLevels> heightError{};  // metres, shape only
     };
     std::vector<Layout> layouts;
+    // Ground colours before the variation, by vertex (skirts come later): the variation is noise a coarser
+    // level may lose, a road edge is not.
+    std::vector<Rgb> base;
+    base.reserve(size_t(f.columns) * size_t(f.rows) * 2);
     for (int tz = 0; tz < cellsZ; tz += tileCells)
         for (int tx = 0; tx < cellsX; tx += tileCells) {
             Layout lay{std::uint32_t(out.vertices.size()), std::min(tileCells, cellsX - tx), std::min(tileCells, cellsZ - tz), {}};
@@ -98,8 +102,10 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
                 for (int x = 0; x <= lay.nx; ++x) {
                     int c = tx + x, r = tz + z;
                     float h = f.At(c, r);
-                    Rgb col = groundColour(f, c, r, lowest, highest);
-                    out.vertices.push_back({float(c) * f.spacing, h, float(r) * f.spacing, byte(col.r), byte(col.g), byte(col.b), 255});
+                    const Rgb col = groundColour(f, c, r, lowest, highest);
+                    const float jit = 0.93f + 0.1f * jitter(c, r);
+                    out.vertices.push_back({float(c) * f.spacing, h, float(r) * f.spacing, byte(col.r * jit), byte(col.g * jit), byte(col.b * jit), 255});
+                    base.push_back(col);
                     tile.minY = std::min(tile.minY, h), tile.maxY = std::max(tile.maxY, h);
                 }
             auto at = [&](int x, int z) { return lay.base + std::uint32_t(z * (lay.nx + 1) + x); };
@@ -109,8 +115,6 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
                 float worst = tile.error[size_t(level - 1)], worstHeight = lay.heightError[size_t(level - 1)];
                 for (size_t j = 0; j + 1 < zs.size(); ++j)
                     for (size_t i = 0; i + 1 < xs.size(); ++i) {
-                        const TerrainVertex &a = out.vertices[at(xs[i], zs[j])], &b = out.vertices[at(xs[i + 1], zs[j])];
-                        const TerrainVertex &c = out.vertices[at(xs[i], zs[j + 1])], &d = out.vertices[at(xs[i + 1], zs[j + 1])];
                         for (int z = zs[j]; z <= zs[j + 1]; ++z)
                             for (int x = xs[i]; x <= xs[i + 1]; ++x) {
                                 const float u = float(x - xs[i]) / float(xs[i + 1] - xs[i]), v = float(z - zs[j]) / float(zs[j + 1] - zs[j]);
@@ -118,13 +122,14 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
                                 float wa = 0, wb, wc, wd = 0;
                                 if (u + v <= 1) wa = 1 - u - v, wb = u, wc = v;
                                 else wd = u + v - 1, wb = 1 - v, wc = 1 - u;
-                                auto blend = [&](auto field) { return wa * field(a) + wb * field(b) + wc * field(c) + wd * field(d); };
-                                const TerrainVertex& p = out.vertices[at(x, z)];
-                                const float height = std::fabs(blend([](const TerrainVertex& q) { return q.y; }) - p.y);
+                                const std::uint32_t ia = at(xs[i], zs[j]), ib = at(xs[i + 1], zs[j]), ic = at(xs[i], zs[j + 1]), id = at(xs[i + 1], zs[j + 1]);
+                                auto blend = [&](auto field) { return wa * field(ia) + wb * field(ib) + wc * field(ic) + wd * field(id); };
+                                const std::uint32_t ip = at(x, z);
+                                const float height = std::fabs(blend([&](std::uint32_t q) { return out.vertices[q].y; }) - out.vertices[ip].y);
                                 float e = height;
-                                e = std::max(e, std::fabs(blend([](const TerrainVertex& q) { return float(q.r); }) - float(p.r)) / 255.0f * kColourMetres);
-                                e = std::max(e, std::fabs(blend([](const TerrainVertex& q) { return float(q.g); }) - float(p.g)) / 255.0f * kColourMetres);
-                                e = std::max(e, std::fabs(blend([](const TerrainVertex& q) { return float(q.b); }) - float(p.b)) / 255.0f * kColourMetres);
+                                e = std::max(e, std::fabs(blend([&](std::uint32_t q) { return base[q].r; }) - base[ip].r) * kColourMetres);
+                                e = std::max(e, std::fabs(blend([&](std::uint32_t q) { return base[q].g; }) - base[ip].g) * kColourMetres);
+                                e = std::max(e, std::fabs(blend([&](std::uint32_t q) { return base[q].b; }) - base[ip].b) * kColourMetres);
                                 worst = std::max(worst, e);
                                 worstHeight = std::max(worstHeight, height);
                             }
