@@ -13,7 +13,7 @@
 //                    "roadWidth": 8,        // metres of flat road
 //                    "shoulder": 8,         // metres over which the road blends into the hills
 //                    "maxGrade": 0.07,      // the road's steepest slope, rise per metre run
-//                    "mud": 4 },            // optional: mud patches drawn on the road
+//                    "mud": 4 },            // optional: mud patches on the road (drawn only)
 //       "route": [[x, z], ...],              // metres: control points from the truck's start to the finish
 //       "checkpoints": [150, 320],           // metres along the route
 //       "pickUp": 110,                       // cargo only: metres along the route

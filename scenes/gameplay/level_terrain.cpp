@@ -159,6 +159,26 @@ void LevelTerrain::carveRoad(const LevelDef& level) {
         const float w = d <= flat ? 1.0f : smooth(std::clamp((reach - d) / (reach - flat), 0.0f, 1.0f));
         field.heights[cell] += (RoadHeightAt(bestAlong[cell]) - field.heights[cell]) * w;
     }
+
+    // What the ground is, for the eye: the road's width, mud patches on it, bare rock where the
+    // hills are too steep for grass, grass elsewhere.
+    field.ground.assign(cells, engine::GroundKind::Grass);
+    const float patch = std::min(halfWidth_, 3.0f);  // metres: a mud patch's reach along the road
+    std::vector<float> mudAt;
+    for (int i = 0; i < def_.mud; ++i) mudAt.push_back(road_.length() * (float(i) + 0.7f) / float(def_.mud + 1));
+    for (int r = 0; r < field.rows; ++r)
+        for (int c = 0; c < field.columns; ++c) {
+            const size_t cell = size_t(r) * size_t(field.columns) + size_t(c);
+            if (bestDistance[cell] <= halfWidth_) {
+                field.ground[cell] = engine::GroundKind::Road;
+                for (float at : mudAt)
+                    if (std::fabs(bestAlong[cell] - at) <= patch && bestDistance[cell] <= halfWidth_ * 0.75f) field.ground[cell] = engine::GroundKind::Mud;
+                continue;
+            }
+            const int c1 = std::min(c + 1, field.columns - 1), r1 = std::min(r + 1, field.rows - 1);
+            const float dx = (field.At(c1, r) - field.At(c, r)) / def_.spacing, dz = (field.At(c, r1) - field.At(c, r)) / def_.spacing;
+            if (dx * dx + dz * dz > 0.5f) field.ground[cell] = engine::GroundKind::Rock;  // steeper than about 35 degrees
+        }
 }
 
 float LevelTerrain::HeightAt(float x, float z) const { return SampleHeight(*field_, origin_, x, z); }

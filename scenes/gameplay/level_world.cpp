@@ -1,4 +1,4 @@
-// The "Gameplay" world: the shown level's terrain, road, zones and scenery, the trucks, the walker, the camera, the sky and the loads, from content.
+// The "Gameplay" world: the shown level's terrain (its road and mud drawn as its ground), zones and scenery, the trucks, the walker, the camera, the sky and the loads, from content.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -55,7 +55,7 @@ const Vector3 kCheckpointSize{12, 5, 3};     // metres: across the road, high, a
 const Vector3 kPickUpSize{8, 5, 8};
 const Vector3 kMidCutsceneSize{12, 5, 4};
 
-const Color kGrass{0.36f, 0.5f, 0.24f, 1}, kRoad{0.45f, 0.36f, 0.25f, 1};
+const Color kGrass{0.36f, 0.5f, 0.24f, 1};
 const Color kCheckpoint{0.2f, 0.8f, 0.3f, 1}, kFinish{0.95f, 0.95f, 0.95f, 1}, kPickUp{1.0f, 0.75f, 0.1f, 1};
 
 // A zone that reacts to the player's truck (or walker) entering it.
@@ -220,14 +220,6 @@ void BuildLevelWorld(GameManager& manager) {
     ground.AddComponent<engine::MeshRenderer>().material.color = kGrass;
 
     const RoadPath& road = terrain.road();
-    auto& roadLine = GameObject::Create("Road", &root.transform());
-    auto& roadRenderer = roadLine.AddComponent<engine::LineRenderer>();
-    roadRenderer.width = shown.terrain.roadWidth;
-    roadRenderer.material.color = kRoad;
-    std::vector<Vector3> roadPoints;
-    for (float s = 0; s < road.length(); s += 2) roadPoints.push_back(terrain.RoadPoint(s) + Vector3{0, 0.04f, 0});
-    roadPoints.push_back(terrain.RoadPoint(road.length()) + Vector3{0, 0.04f, 0});
-    roadRenderer.SetPositions(roadPoints);
 
     engine::Ref<GameManager> managerRef(&manager);
     std::vector<float> stops;  // metres along the road the autopilot's path passes exactly

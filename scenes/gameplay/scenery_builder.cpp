@@ -1,4 +1,4 @@
-// The scenery of the shown level: trees, fences, farm buildings, rocks and mud, each kind on its own render layer.
+// The scenery of the shown level: trees, fences, farm buildings and rocks, each kind on its own render layer.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -46,7 +46,7 @@ float distanceToRoad(const RoadPath& road, const Vector2& p) {
 
 const Color kBark{0.35f, 0.24f, 0.15f, 1}, kLeaves{0.2f, 0.45f, 0.18f, 1}, kPine{0.12f, 0.35f, 0.2f, 1};
 const Color kRock{0.5f, 0.5f, 0.48f, 1}, kWood{0.55f, 0.4f, 0.25f, 1}, kBarn{0.6f, 0.15f, 0.12f, 1};
-const Color kRoof{0.3f, 0.3f, 0.32f, 1}, kWall{0.85f, 0.8f, 0.7f, 1}, kMud{0.3f, 0.22f, 0.14f, 1};
+const Color kRoof{0.3f, 0.3f, 0.32f, 1}, kWall{0.85f, 0.8f, 0.7f, 1};
 
 }  // namespace
 
@@ -157,17 +157,7 @@ void BuildScenery(GameObject& root, const LevelDef& level, const LevelTerrain& t
                            {size.x / 2 + 1.5f, 1.4f, 0}, {}, layers::kSmallProps);
     }
 
-    // Mud: dark patches on the road itself, drawn only (the tyres grip as elsewhere).
-    auto& mud = GameObject::Create("Mud", &root.transform());
-    for (int i = 0; i < level.terrain.mud; ++i) {
-        const float along = road.length() * (float(i) + 0.7f) / float(level.terrain.mud + 1);
-        const Vector3 at = terrain.RoadPoint(along, random.Range(-1.5f, 1.5f));
-        // Tilted with the road's grade, so neither end sinks in or floats.
-        const float rise = (terrain.RoadHeightAt(along + 1) - terrain.RoadHeightAt(along - 1)) / 2;
-        const float pitch = -std::atan(rise) * engine::Mathf::Rad2Deg;
-        MakeMeshObject(&mud.transform(), "MudPatch" + std::to_string(i + 1), Mesh::Box({random.Range(2.5f, 4.5f), 0.04f, random.Range(3, 6)}), kMud,
-                       at + Vector3{0, 0.03f, 0}, Quaternion::Euler(pitch, road.YawAt(along), 0), layers::kSmallProps);
-    }
+    // Mud lies on the road as the terrain's own ground (level_terrain.cpp).
 }
 
 }  // namespace scenes

@@ -142,7 +142,13 @@ BuiltTruck BuildTruck(int index, const LevelTruckDef& def, int animalLevel, cons
 
     // The look, drawn from its own child so its boxes never collide.
     auto& body = GameObject::Create("Body", &truck.transform());
-    MakeMeshObject(&body.transform(), "Chassis", Mesh::Box(spec.bodySize), def.look.trim, spec.bodyCenter);
+    // The deck under the bed and a frame between the wheels, so the wheels show beside and below it.
+    const float deck = 0.3f;
+    MakeMeshObject(&body.transform(), "Deck", Mesh::Box({spec.bodySize.x, deck, spec.bodySize.z}), def.look.trim,
+                   {spec.bodyCenter.x, bodyTop - deck / 2, spec.bodyCenter.z});
+    const float frameWidth = std::max(0.4f, spec.bodySize.x - 2 * (def.look.wheelWidth + 0.2f));
+    MakeMeshObject(&body.transform(), "Frame", Mesh::Box({frameWidth, 0.35f, spec.bodySize.z - 0.4f}), Shade(def.look.trim, 0.7f),
+                   {spec.bodyCenter.x, bodyTop - deck - 0.175f, spec.bodyCenter.z});
     MakeMeshObject(&body.transform(), "BedFloor", Mesh::Box({spec.bodySize.x, 0.06f, bed.length()}), Shade(def.look.paint, 0.8f),
                    {0, bodyTop + 0.03f, (bed.front + bed.back) / 2});
     const Vector3 cabSize = def.look.cab;

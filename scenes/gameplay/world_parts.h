@@ -23,7 +23,7 @@ class LevelTerrain;
 // small things drop out first, trees last.
 namespace layers {
 inline constexpr int kRocks = 6;      // 50 m
-inline constexpr int kSmallProps = 8;  // 25 m: mud, hay, posts
+inline constexpr int kSmallProps = 8;  // 25 m: hay stacks
 inline constexpr int kFences = 9;     // 50 m
 inline constexpr int kBuildings = 11;  // 80 m
 inline constexpr int kTrees = 13;     // 150 m
@@ -71,7 +71,7 @@ std::vector<LoadItemInfo> BuildCargoGoods(engine::GameObject& load, int level, c
 // The animals of an animal level standing in `bed`, as children of `load`.
 void BuildAnimals(engine::GameObject& load, const LevelDef& level, const TruckBed& bed);
 
-// Trees, fences, farm buildings, rocks and mud patches of the shown level, under `root`, kept off
+// Trees, fences, farm buildings and rocks of the shown level, under `root`, kept off
 // the road and its shoulder.
 void BuildScenery(engine::GameObject& root, const LevelDef& level, const LevelTerrain& terrain);
 

@@ -166,6 +166,27 @@ TEST_P(LevelGround, TrucksStandOnLevelGroundAtTheStartThePickUpAndTheFinish) {
     }
 }
 
+TEST_P(LevelGround, TheRoadIsDrawnAsRoadWithItsMudPatches) {
+    const LevelDef& def = level();
+    const LevelTerrain terrain(def);
+    const engine::Heightfield& field = *terrain.heightfield();
+    ASSERT_TRUE(field.hasGround());
+    auto kindAt = [&](const engine::Vector3& p) {
+        const int c = int(std::round((p.x - terrain.origin().x) / field.spacing));
+        const int r = int(std::round((p.z - terrain.origin().z) / field.spacing));
+        return field.ground[size_t(r) * size_t(field.columns) + size_t(c)];
+    };
+    int mud = 0;
+    for (float s = 0; s < terrain.road().length(); s += 2) {
+        const engine::GroundKind kind = kindAt(terrain.RoadPoint(s));
+        EXPECT_TRUE(kind == engine::GroundKind::Road || kind == engine::GroundKind::Mud) << def.file << " at " << s << " m";
+        mud += kind == engine::GroundKind::Mud;
+    }
+    EXPECT_EQ(mud > 0, def.terrain.mud > 0) << def.file;
+    // Well off the road it is the hills' own ground again.
+    EXPECT_NE(kindAt(terrain.RoadPoint(100, def.terrain.roadWidth / 2 + def.terrain.shoulder + 4)), engine::GroundKind::Road) << def.file;
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelGround, ::testing::Range(0, 20), [](const ::testing::TestParamInfo<int>& level) {
     return std::string(level.param < 10 ? "animal_" : "cargo_") + std::to_string(level.param % 10 + 1);
 });
