@@ -68,13 +68,21 @@ struct Pilot {
 };
 
 Pilot gPilot;
-const bool kReset = engine::RegisterProcessReset("autopilot", [] { gPilot = Pilot(); });
+// Counts resets: a hook left in an engine that outlived a reset belongs to an older generation and
+// does nothing, so a reset never leaves two hooks driving at once.
+uint64_t gGeneration = 0;
+const bool kReset = engine::RegisterProcessReset("autopilot", [] {
+    gPilot = Pilot();
+    ++gGeneration;
+});
 
 void step(float dt);
 
 void hook() {
     if (gPilot.hooked || !engine::Engine::Exists()) return;
-    gPilot.hook = engine::Engine::Current().AddFixedStepHook("autopilot", [](double dt) { step(float(dt)); });
+    gPilot.hook = engine::Engine::Current().AddFixedStepHook("autopilot", [generation = gGeneration](double dt) {
+        if (generation == gGeneration) step(float(dt));
+    });
     gPilot.hooked = true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
@@ -274,6 +275,23 @@ TEST_F(AutopilotDriveTest, DisengagingLetsGoOfEveryButtonAndItRollsToAStop) {
     EXPECT_FALSE(autopilot::drivingEngaged());
     eng.RunFor(1);
     EXPECT_EQ(truck->controls->Read(), packages::VehicleInput{}) << "no step presses anything any more";
+}
+
+TEST_F(AutopilotDriveTest, AResetInTheMiddleOfARunLeavesOneDriverOnly) {
+    std::string why;
+    ASSERT_TRUE(autopilot::EngageDriving(why)) << why;
+    eng.RunFor(1);
+    engine::ResetProcessState();  // the old hook stays in this engine
+    EXPECT_FALSE(autopilot::drivingEngaged());
+    packages::DrivingControls::SetMode(packages::SteeringMode::Buttons);
+    ASSERT_TRUE(autopilot::EngageDriving(why)) << why;
+    // Two drivers would count the stuck watch twice as fast: standing against a wall, the first
+    // reversal comes after 2 s, not 1.
+    auto& wall = engine::GameObject::Create("Wall");
+    wall.transform().SetPosition(truckObject->transform().position() + truckObject->transform().forward() * 4.0f + Vector3{0, 1, 0});
+    wall.AddComponent<engine::BoxCollider>().SetSize({4, 3, 1});
+    eng.RunFor(1.5);
+    EXPECT_EQ(autopilot::status().recoveries, 0);
 }
 
 TEST_F(AutopilotDriveTest, FollowsANewlyShownRouteAndRefusesWithoutOne) {
