@@ -142,7 +142,7 @@ void Arrive(GameObject& truck, GameObject& finish) {
     truck.transform().SetPosition(finish.transform().position() + Vector3{0, 1.0f, 0});
 }
 
-TEST_F(LevelWorldTest, TheFinishCompletesTheLevelOnce) {
+TEST_F(LevelWorldTest, TheFinishCompletesTheLevelAndEndsTheFailureWatch) {
     GameManager& gm = Load("AnimalTransportMode", 0, 1);
     eng.RunFrames(5);
     GameObject& truck = *gm._playerTrucks[1];
@@ -166,6 +166,52 @@ TEST_F(LevelWorldTest, ACargoTruckWithoutItsGoodsDoesNotFinish) {
     eng.RunFor(0.5);
     EXPECT_EQ(engine::Prefs().readInt("CargoRewardedLevel0"), 0);
     EXPECT_FALSE(GameObject::Find("LevelFailWatch")->GetComponent<LevelFailWatch>()->finished());
+}
+
+TEST_F(LevelWorldTest, TheGetInButtonShowsOnlyWhileTheWalkerStandsAtTheTruck) {
+    GameManager& gm = Load("CargoMode", 1, 2);
+    gm.CloseObjective();
+    eng.RunFrames(2);
+    GameObject* getIn = GameObject::FindIncludingInactive("GetInButton");
+    ASSERT_TRUE(getIn);
+    GameObject& marker = gm._playerTrucks[2]->transform().GetChild(1).gameObject();
+    GameObject& walker = *gm._playerCharacter;
+    EXPECT_FALSE(getIn->activeInHierarchy()) << "the walk starts away from the truck";
+    walker.transform().SetPosition(marker.transform().position() + Vector3{1.0f, 0.3f, 0.5f});
+    eng.RunFrames(5);
+    EXPECT_TRUE(getIn->activeInHierarchy());
+    walker.transform().SetPosition(marker.transform().position() + Vector3{6.0f, 0.3f, 0});
+    eng.RunFrames(5);
+    EXPECT_FALSE(getIn->activeInHierarchy());
+    // Back at the door and in: boarding hides the marker, and the button goes with it.
+    walker.transform().SetPosition(marker.transform().position());
+    eng.RunFrames(5);
+    ASSERT_TRUE(getIn->activeInHierarchy());
+    gm.EnableVehicleControl();
+    eng.RunFrames(2);
+    EXPECT_FALSE(marker.activeSelf());
+    EXPECT_FALSE(getIn->activeInHierarchy());
+}
+
+TEST_F(LevelWorldTest, TheGoodsGoOntoTheBedWhereverTheTruckStandsWhenTheyAreLoaded) {
+    GameManager& gm = Load("CargoMode", 9, 5);  // steel coils on the smallest bed
+    GameObject& truck = *gm._playerTrucks[5];
+    // Somewhere down the road, turned, as the pick-up point leaves it.
+    const scenes::LevelRoute& route = RouteOf(gm, true, 9);
+    const Vector3 at = route.drivePath[40];
+    truck.transform().SetPositionAndRotation(at + Vector3{0, 0.8f, 0}, engine::Quaternion::Euler(0, 123, 0));
+    eng.RunFor(2);  // settled on its springs
+    GameObject& load = *CargoLevelData::Instance->_CargolevelWiseData[9];
+    load.SetActive(true);
+    eng.RunFor(3);
+    ASSERT_GT(load.transform().childCount(), 0);
+    for (GameObject* item : load.transform().children()) {
+        const Vector3 local = truck.transform().InverseTransformPoint(item->transform().position());
+        EXPECT_LT(std::fabs(local.x), 1.2f) << item->name;
+        EXPECT_GT(local.y, 1.0f) << item->name << " rests on the bed, not under it";
+        EXPECT_LT(local.y, 2.0f) << item->name;
+    }
+    EXPECT_FALSE(GameObject::Find("LevelFailWatch")->GetComponent<LevelFailWatch>()->failed());
 }
 
 TEST_F(LevelWorldTest, TheTruckDrivesFiftyMetresDownItsRoadOnTheRaceButton) {
