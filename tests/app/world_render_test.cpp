@@ -247,16 +247,17 @@ TEST_F(WorldRenderTest, CreatingWithoutACurrentContextGivesNoRendererAndOneLine)
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
-// Lines and particles are blended over the world: a route line across the view and a playing
+// Lines and particles are blended over the world: a route line on the ground ahead and a playing
 // effect show their colours, a stopped effect shows nothing.
 TEST_F(WorldRenderTest, RouteLinesAndPlayingEffectsShowTheirColours) {
-    const std::vector<Vector3> route = {{-6, 1, 12}, {0, 1.5f, 12}, {6, 1, 12}};
+    // A route on the ground ahead, seen from a chase camera's height.
+    const std::vector<Vector3> route = {{-6, 0.05f, 12}, {0, 0.05f, 14}, {6, 0.05f, 12}};
     struct Case {
         const char* what;
         bool line, particles, playing;
     };
     for (const Case& c : {Case{"route line", true, false, false}, Case{"playing effect", false, true, true}, Case{"stopped effect", false, true, false}}) {
-        engine::DrawList list = View({0, 1.5f, 0}, {0, 1.5f, 10});
+        engine::DrawList list = View({0, 4, 0}, {0, 1.5f, 12});
         list.sky.skyMode = engine::SkyMode::SolidColor;
         list.sky.skyColor = {0.1f, 0.1f, 0.4f, 1};
         if (c.line) {

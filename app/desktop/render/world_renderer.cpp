@@ -43,6 +43,7 @@ struct UnlitVertex {
     float x, y, z;
     std::uint8_t r, g, b, a;
     float u, v;
+    float lit;  // 1: lit as level ground (lines), 0: its own colour (particles)
 };
 
 std::uint8_t byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -216,6 +217,8 @@ struct WorldRenderer::Impl {
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UnlitVertex), reinterpret_cast<const void*>(offsetof(UnlitVertex, r)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<const void*>(offsetof(UnlitVertex, u)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<const void*>(offsetof(UnlitVertex, lit)));
         glBindVertexArray(0);
         if (GLenum e = glGetError(); e != GL_NO_ERROR) {
             error = "the world renderer's buffers cannot be made (GL error " + std::to_string(e) + ")";
@@ -430,8 +433,8 @@ struct WorldRenderer::Impl {
         }
     }
 
-    void push(const glm::vec3& p, const engine::Color& c, float u, float v) {
-        unlitVertices.push_back({p.x, p.y, p.z, byte(c.r), byte(c.g), byte(c.b), byte(c.a), u, v});
+    void push(const glm::vec3& p, const engine::Color& c, float u, float v, float lit = 0) {
+        unlitVertices.push_back({p.x, p.y, p.z, byte(c.r), byte(c.g), byte(c.b), byte(c.a), u, v, lit});
     }
     void quad(const glm::vec3 corners[4], const engine::Color& c) {
         // Corners in order around the quad; uv -1..1 for the soft edge.
@@ -439,7 +442,9 @@ struct WorldRenderer::Impl {
         for (int k : {0, 1, 2, 0, 2, 3}) push(corners[k], c, uv[k][0], uv[k][1]);
     }
 
-    // Camera-facing ribbons: each point is widened across its own tangent, so corners stay joined.
+    // Ribbons widened at each point across its own tangent, so corners stay joined. They lie flat,
+    // as a road or a route line on the ground does (one standing up to face the camera would cut
+    // into the hills beside it); only where a line climbs steeply do they face the camera.
     void BuildLines(const engine::DrawList& list) {
         const glm::vec3 eye = toGlm(list.camera.position);
         for (const engine::LineItem& line : list.lines) {
@@ -450,7 +455,9 @@ struct WorldRenderer::Impl {
             auto side = [&](size_t i) {
                 glm::vec3 prev = linePoints[i > 0 ? i - 1 : (line.loop ? n - 1 : 0)];
                 glm::vec3 next = linePoints[i + 1 < n ? i + 1 : (line.loop ? 0 : n - 1)];
-                glm::vec3 across = glm::cross(next - prev, eye - linePoints[i]);
+                const glm::vec3 tangent = next - prev;
+                glm::vec3 across = glm::cross(tangent, glm::vec3(0, 1, 0));
+                if (glm::length(across) < 0.45f * glm::length(tangent)) across = glm::cross(tangent, eye - linePoints[i]);
                 float length = glm::length(across);
                 return length > 1e-9f ? across * (line.width * 0.5f / length) : glm::vec3(0);
             };
@@ -462,7 +469,7 @@ struct WorldRenderer::Impl {
                 const glm::vec3 corners[4] = {linePoints[i] - sideA, linePoints[k] - sideB, linePoints[k] + sideB, linePoints[i] + sideA};
                 // uv across the ribbon only: v runs -1..1 side to side.
                 const engine::Color& c = line.material.color;
-                for (int idx : {0, 1, 2, 0, 2, 3}) push(corners[idx], c, 0, idx == 0 || idx == 1 ? -1.0f : 1.0f);
+                for (int idx : {0, 1, 2, 0, 2, 3}) push(corners[idx], c, 0, idx == 0 || idx == 1 ? -1.0f : 1.0f, 1.0f);
                 sideA = sideB;
             }
         }

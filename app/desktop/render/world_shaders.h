@@ -81,18 +81,25 @@ void main() {
 }
 )";
 
-// Lines and particles: unlit colour with soft edges (uv runs -1..1 across), fogged.
+// Lines and particles with soft edges (uv runs -1..1 across), fogged. Lines lie on the ground and
+// are lit as level ground (aLit 1), so a road or a route line darkens with the storm around it;
+// particles glow (aLit 0).
 inline constexpr const char* kUnlitVertex = "#version 330 core\n" MUDROAD_FOG_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aLit;
 uniform mat4 uViewProjection;
 uniform vec3 uCamera;
+uniform vec3 uAmbient;
+uniform vec3 uLightTowards[2];
+uniform vec3 uLightColor[2];
 out vec4 vColor;
 out vec2 vUv;
 out float vFog;
 void main() {
-    vColor = aColor;
+    vec3 ground = uAmbient + uLightColor[0] * max(uLightTowards[0].y, 0.0) + uLightColor[1] * max(uLightTowards[1].y, 0.0);
+    vColor = vec4(aColor.rgb * mix(vec3(1.0), ground, aLit), aColor.a);
     vUv = aUv;
     vFog = fogFactor(length(aPosition - uCamera));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
