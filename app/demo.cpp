@@ -1,6 +1,9 @@
 // The headless demo: the start-up as a new player sees it, printed as the screen changes.
 #include "app/demo.h"
 
+#include <cstdlib>
+#include <system_error>
+
 #include "app/ui_snapshot.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -119,26 +122,29 @@ bool PlayDemoStartUp(DemoSession& demo) {
 }
 
 bool PlayDemoMenuRoad(DemoSession& demo) {
-    // A first start opens the profile; a gift is due at once, so the daily reward opens over it.
-    if (!demo.StepUntil([] { return DemoSession::Shown("ProfileNextButton"); }, 5)) {
-        demo.Say("no profile page: this data folder has a player already");
-        return false;
-    }
+    // A first start opens the profile, a later one the main menu; a due gift opens over either.
+    const bool newPlayer = demo.StepUntil(
+        [] { return DemoSession::Shown("ProfileNextButton") || DemoSession::Shown("MainMenuPlayButton"); }, 5) &&
+        DemoSession::Shown("ProfileNextButton");
     if (DemoSession::Shown("ClaimNowButton")) {
         demo.Tap("ClaimNowButton");
         demo.Wait(1.5);
         demo.Tap("DailyRewardCloseButton");
     }
-    demo.Type("NameInput", "Ayesha");
-    demo.Tap("FemaleButton");
-    for (int i = 0; i < 3; ++i) demo.Tap("AgeUpButton");
-    demo.Tap("ProfileNextButton");
-    demo.Wait(0.5);
-    demo.Tap("Avatar2");
-    demo.Tap("AvatarNextButton");
-    demo.Wait(0.5);
-    demo.Tap("Flag1");
-    demo.Tap("SaveProfileButton");
+    if (newPlayer) {
+        demo.Type("NameInput", "Ayesha");
+        demo.Tap("FemaleButton");
+        for (int i = 0; i < 3; ++i) demo.Tap("AgeUpButton");
+        demo.Tap("ProfileNextButton");
+        demo.Wait(0.5);
+        demo.Tap("Avatar2");
+        demo.Tap("AvatarNextButton");
+        demo.Wait(0.5);
+        demo.Tap("Flag1");
+        demo.Tap("SaveProfileButton");
+    } else {
+        demo.Say("a returning player: the main menu opens with their profile");
+    }
     // The save may show an interstitial first; the remove-ads offer follows 3 s after the menu.
     if (!demo.StepUntil([] { return DemoSession::Shown("MainMenuPlayButton"); }, 10)) return false;
     if (demo.StepUntil([] { return DemoSession::Shown("RemoveAdCloseButton"); }, 7)) demo.Tap("RemoveAdCloseButton");
@@ -173,4 +179,17 @@ int PlayDemo(engine::Engine& eng, std::FILE* out) {
     DemoSession demo(eng, out, kDemoSeconds);
     if (PlayDemoStartUp(demo) && PlayDemoMenuRoad(demo) && PlayDemoLevel(demo)) PlayDemoBackHome(demo);
     return 0;
+}
+
+DemoDataFolder::DemoDataFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "mudroad-demo-XXXXXX").string();
+    if (ec) return;
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+}
+
+DemoDataFolder::~DemoDataFolder() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
 }

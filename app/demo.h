@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -54,3 +55,19 @@ bool PlayDemoBackHome(DemoSession& demo);   // the result panel's Home, back to 
 
 // The whole demo: a new player's first start into their first level. Returns the process exit code.
 int PlayDemo(engine::Engine& eng, std::FILE* out);
+
+// The demo's own data folder when none is given: the demo is a new player's first start, and it
+// never plays in (or claims gifts and spends coins from) the player's saved game. A fresh folder
+// under the system's temporary folder, removed with this object: make it before the engine that
+// uses it, so it outlives the engine.
+class DemoDataFolder {
+public:
+    DemoDataFolder();  // empty path() when no folder could be made
+    ~DemoDataFolder();
+    DemoDataFolder(const DemoDataFolder&) = delete;
+    DemoDataFolder& operator=(const DemoDataFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -157,6 +158,14 @@ int main(int argc, char** argv) {
     if (!options->contentDir.empty()) engine::Application::contentPath = options->contentDir;
 
     std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
+    // The demo (asked for, or in place of a window that could not open) plays a new player's first
+    // start on a folder of its own unless --data-dir names one; declared before the engine, so the
+    // folder goes after it.
+    std::optional<DemoDataFolder> demoFolder;
+    if (!options->script && !window && options->dataDir.empty()) {
+        demoFolder.emplace();
+        if (!demoFolder->path().empty()) dataDir = demoFolder->path();
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (!ec) engine::Debug::SetLogFile(dataDir / "mudroad.log");

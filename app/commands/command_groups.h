@@ -16,7 +16,7 @@ void RegisterMessagingScriptCommands(CommandTable& table);  // `firebase messagi
 void RegisterWalkingScriptCommands(CommandTable& table);    // `walk X Y`: the on-foot character's stick
 void RegisterDrivingScriptCommands(CommandTable& table);    // `press`, `release`, `steer`, `tilt`, `where`, `expect-near`
 void RegisterAutopilotScriptCommands(CommandTable& table);  // `drive auto|off|status`, `walk auto|off`, `expect-pref-number`
-void RegisterMenuScriptCommands(CommandTable& table);       // `type FIELD TEXT`: a text field of the menus
+void RegisterMenuScriptCommands(CommandTable& table);       // `enter`, `expect-data`, `expect-pref-min`
 
 // Every group above. A new group adds its one call here.
 void RegisterAllScriptCommands(CommandTable& table, ScriptSession& session);

@@ -1,4 +1,5 @@
-// Menu play-script commands: `type FIELD [TEXT...]`, what the player types into a text field, and
+// Menu play-script commands: `enter FIELD [TEXT...]`, what the player types into a named text field
+// (the window's own `type TEXT` goes to the focused one), and
 // `expect-data FILE TEXT`, a line the game wrote to a file of its data folder, and
 // `expect-pref-min KEY MIN`, a saved whole number that is at least MIN (a balance after a level,
 // whose time bonus depends on the drive).
@@ -19,8 +20,8 @@
 #include "engine/ui/input_field.h"
 
 void RegisterMenuScriptCommands(CommandTable& table) {
-    table.Add("type", "type FIELD [TEXT...]", [](const CommandWords& args, CommandResult& r) -> std::string {
-        if (args.empty()) return "usage: type FIELD [TEXT...]";
+    table.Add("enter", "enter FIELD [TEXT...]", [](const CommandWords& args, CommandResult& r) -> std::string {
+        if (args.empty()) return "usage: enter FIELD [TEXT...]";
         // The words after the field, joined by single spaces; none clears the field.
         const std::string typed = JoinWords(args, 1);
         engine::GameObject* target = engine::GameObject::Find(args[0]);

@@ -1,4 +1,4 @@
-// The menus' play-script commands: `type` into a text field, `expect-data` on a file of the data
+// The menus' play-script commands: `enter` into a text field, `expect-data` on a file of the data
 // folder, `expect-pref-min` on a saved whole number.
 #include <unistd.h>
 
@@ -44,31 +44,31 @@ protected:
     std::optional<CommandResult> result;
 };
 
-TEST_F(MenuCommandTest, TypeFillsAVisibleFieldAsTheFieldKeepsIt) {
+TEST_F(MenuCommandTest, EnterFillsAVisibleFieldAsTheFieldKeepsIt) {
     auto& object = engine::GameObject::Create("NameInput");
     auto& field = object.AddComponent<engine::InputField>();
     field.characterLimit = 6;
     std::string typed;
     field.onValueChanged.Connect([&](const std::string& text) { typed = text; }).Release();
 
-    ASSERT_EQ(run({"type", "NameInput", "Zoë", "Ö"}), "");
+    ASSERT_EQ(run({"enter", "NameInput", "Zoë", "Ö"}), "");
     EXPECT_TRUE(result->ok);
     // "Zoë Ö" is 7 bytes: the limit of 6 cuts before the two-byte Ö.
     EXPECT_EQ(field.text, "Zoë ");
     EXPECT_EQ(typed, "Zoë ");
     EXPECT_EQ(reply["text"], "Zoë ");
 
-    ASSERT_EQ(run({"type", "NameInput"}), "");
+    ASSERT_EQ(run({"enter", "NameInput"}), "");
     EXPECT_EQ(field.text, "");
 
     object.SetActive(false);
-    ASSERT_EQ(run({"type", "NameInput", "x"}), "");
+    ASSERT_EQ(run({"enter", "NameInput", "x"}), "");
     EXPECT_FALSE(result->ok);
     engine::GameObject::Create("Title");
-    ASSERT_EQ(run({"type", "Title", "x"}), "");
+    ASSERT_EQ(run({"enter", "Title", "x"}), "");
     EXPECT_FALSE(result->ok);
     EXPECT_EQ(result->message, "not a text field");
-    EXPECT_EQ(run({"type"}), "usage: type FIELD [TEXT...]");
+    EXPECT_EQ(run({"enter"}), "usage: enter FIELD [TEXT...]");
 }
 
 TEST_F(MenuCommandTest, ExpectDataFindsALineOfAFileOfTheDataFolderOnly) {
