@@ -67,6 +67,9 @@ int rank(ButtonIntent intent, std::string_view name) {
         case ButtonIntent::Confirm:
         {
             if (name == "GetInButton") return 3;
+            // A plain "Yes" answers a question such as the consent form; "ExitYesButton" (leave
+            // the game) is never a go-ahead.
+            if (name == "YesButton") return 2;
             constexpr std::array<std::string_view, 7> goAhead{"PlayButton", "SelectButton",   "OkButton",    "NextButton",
                                                               "ClaimNowButton", "ContinueButton", "ResumeButton"};
             for (std::string_view suffix : goAhead)

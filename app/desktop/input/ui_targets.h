@@ -29,7 +29,7 @@ PointerTarget TargetAt(const engine::DrawList& list, const engine::Vector2& canv
 
 // Esc and the pad's Start: resume when paused, else pause, else go back. The pad's B: go back
 // (close a panel, answer "no", leave a page), else the menu's exit. The pad's A: board the truck,
-// else the screen's go-ahead button (play, select, ok, next, claim).
+// else the screen's go-ahead button (play, select, ok, next, claim, a plain yes).
 enum class ButtonIntent { Pause, Back, Confirm };
 // The shown, interactable button the intent stands for (the top-most of the best-matching kind by
 // its object's name), or null.

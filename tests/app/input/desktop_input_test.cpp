@@ -344,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortcutCase{"A boards the truck first", {"MainMenuPlayButton", "GetInButton"}, padButton(SDL_CONTROLLER_BUTTON_A, true), "GetInButton"},
                     ShortcutCase{"A plays", {"ProfileButton", "MainMenuPlayButton"}, padButton(SDL_CONTROLLER_BUTTON_A, true), "MainMenuPlayButton"},
                     ShortcutCase{"A never answers yes to leaving", {"ExitYesButton", "ExitNoButton"}, padButton(SDL_CONTROLLER_BUTTON_A, true), nullptr},
+                    ShortcutCase{"A accepts the consent form", {"NoButton", "YesButton"}, padButton(SDL_CONTROLLER_BUTTON_A, true), "YesButton"},
                     ShortcutCase{"A let go clicks nothing", {"GetInButton"}, padButton(SDL_CONTROLLER_BUTTON_A, false), nullptr}));
 
 TEST_F(DesktopInputTest, EscSkipsAButtonThatIsNotInteractable) {
