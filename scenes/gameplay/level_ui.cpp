@@ -216,6 +216,11 @@ void BuildWalkControls(GameObject& canvas, GameManager& manager) {
     auto& getIn = MakeButton(object, "GetInButton", "Get In", Call(manager, &GameManager::EnableVehicleControl),
                              {{-170, 170}, {240, 110}, kBottomRight});
     getIn.gameObject().SetActive(false);
+    // Once aboard the stick has nothing left to walk: the walking set goes with the boarding.
+    engine::Ref<GameObject> walkSet = &object;
+    getIn.onClick.AddListener([walkSet] {
+        if (walkSet) walkSet->SetActive(false);
+    });
     object.SetActive(false);  // shown when the objective panel closes before boarding
     manager._walkControls = &object;
 }

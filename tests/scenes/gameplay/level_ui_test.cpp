@@ -298,7 +298,11 @@ TEST_F(LevelUiTest, EveryButtonReachesItsOperation) {
         {"HornButton", {}, [](LevelUiTest& t) { EXPECT_TRUE(t.gm->_hornSound->isPlaying()); }},
         {"ControlsButton", [](LevelUiTest&) { engine::Prefs().writeString("Controls", "Arrows"); },
          [](LevelUiTest&) { EXPECT_EQ(engine::Prefs().readString("Controls"), "Steer"); }},
-        {"GetInButton", {}, [](LevelUiTest& t) { EXPECT_TRUE(t.gm->isInVehicle); }},
+        {"GetInButton", [](LevelUiTest& t) { t.gm->_walkControls->SetActive(true); },
+         [](LevelUiTest& t) {
+             EXPECT_TRUE(t.gm->isInVehicle);
+             EXPECT_FALSE(Shown("WalkControls"));  // no stick left on screen while driving
+         }},
         {"NoInternetCloseButton", {}, [](LevelUiTest&) { EXPECT_FALSE(Shown("NoInternetPanel")); }},
         {"NoAdCloseButton", {}, [](LevelUiTest&) { EXPECT_FALSE(Shown("NoAdPanel")); }},
     };
