@@ -104,7 +104,13 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
                     float h = f.At(c, r);
                     const Rgb col = groundColour(f, c, r, lowest, highest);
                     const float jit = 0.93f + 0.1f * jitter(c, r);
-                    out.vertices.push_back({float(c) * f.spacing, h, float(r) * f.spacing, byte(col.r * jit), byte(col.g * jit), byte(col.b * jit), 255});
+                    const int c0 = std::max(c - 1, 0), c1 = std::min(c + 1, f.columns - 1);
+                    const int r0 = std::max(r - 1, 0), r1 = std::min(r + 1, f.rows - 1);
+                    const float dx = (f.At(c1, r) - f.At(c0, r)) / (float(c1 - c0) * f.spacing);
+                    const float dz = (f.At(c, r1) - f.At(c, r0)) / (float(r1 - r0) * f.spacing);
+                    const float k = 127.0f / std::sqrt(dx * dx + 1 + dz * dz);
+                    out.vertices.push_back({float(c) * f.spacing, h, float(r) * f.spacing, byte(col.r * jit), byte(col.g * jit), byte(col.b * jit), 255,
+                                            std::int8_t(std::lround(-dx * k)), std::int8_t(std::lround(k)), std::int8_t(std::lround(-dz * k)), 0});
                     base.push_back(col);
                     tile.minY = std::min(tile.minY, h), tile.maxY = std::max(tile.maxY, h);
                 }
@@ -173,6 +179,7 @@ TerrainGeometry BuildTerrainGeometry(const engine::Heightfield& f, int tileCells
                     // Its own copies of the edge, marked (alpha 0) so the shader lights all of it as ground.
                     TerrainVertex tp = out.vertices[p], tq = out.vertices[q];
                     tp.a = tq.a = 0;
+                    tp.nx = tq.nx = tp.nz = tq.nz = 0, tp.ny = tq.ny = 127;
                     TerrainVertex lp = tp, lq = tq;
                     lp.y -= drop, lq.y -= drop;
                     auto i = std::uint32_t(out.vertices.size());

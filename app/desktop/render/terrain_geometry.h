@@ -11,7 +11,10 @@ namespace desktop {
 
 struct TerrainVertex {
     float x, y, z;  // metres from the terrain's origin (grid point 0, 0)
-    std::uint8_t r, g, b, a;  // ground colour; a is 255, 0 on skirts (lit as level ground)
+    std::uint8_t r, g, b, a;  // ground colour; a is 255, 0 on skirts
+    // The ground's normal from the full grid (-127..127), whatever level draws the vertex, so
+    // the light on a hill does not jump when its tile changes level; skirts point up.
+    std::int8_t nx, ny, nz, unused;
 };
 
 // Level 0 uses every grid point, level n every 2^n-th; tile edges hang a short skirt down so the

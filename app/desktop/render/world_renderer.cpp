@@ -190,7 +190,7 @@ struct WorldRenderer::Impl {
     bool Build(std::string& error) {
         shapes.id = BuildProgram("shape", shaders::kShapeVertex, shaders::kLitFragment, error);
         if (!shapes.id) return false;
-        terrain.id = BuildProgram("terrain", shaders::kTerrainVertex, shaders::kLitFragment, error);
+        terrain.id = BuildProgram("terrain", shaders::kTerrainVertex, shaders::kTerrainFragment, error);
         if (!terrain.id) return false;
         unlit.id = BuildProgram("line and particle", shaders::kUnlitVertex, shaders::kUnlitFragment, error);
         if (!unlit.id) return false;
@@ -299,6 +299,8 @@ struct WorldRenderer::Impl {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TerrainVertex), reinterpret_cast<const void*>(offsetof(TerrainVertex, r)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_BYTE, GL_TRUE, sizeof(TerrainVertex), reinterpret_cast<const void*>(offsetof(TerrainVertex, nx)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(std::uint32_t)), g.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);

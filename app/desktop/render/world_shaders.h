@@ -22,7 +22,6 @@ inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vRelative;
 in vec4 vColor;
 in float vFog;
-in float vUp;  // 1: lit as level ground whatever its slope (terrain skirts)
 uniform vec3 uAmbient;
 uniform vec3 uLightTowards[2];
 uniform vec3 uLightColor[2];
@@ -32,7 +31,6 @@ void main() {
     vec3 n = cross(dFdx(vRelative), dFdy(vRelative));
     n *= inversesqrt(max(dot(n, n), 1e-30));
     if (dot(n, vRelative) > 0.0) n = -n;
-    n = mix(n, vec3(0.0, 1.0, 0.0), vUp);
     vec3 light = uAmbient + uLightColor[0] * max(dot(n, uLightTowards[0]), 0.0) + uLightColor[1] * max(dot(n, uLightTowards[1]), 0.0);
     oColor = vec4(mix(uFogColor, vColor.rgb * light, vFog), vColor.a);
 }
@@ -48,9 +46,7 @@ uniform vec3 uCamera;
 out vec3 vRelative;
 out vec4 vColor;
 out float vFog;
-out float vUp;
 void main() {
-    vUp = 0.0;
     vec4 world = aModel * vec4(aPosition, 1.0);
     vRelative = world.xyz - uCamera;
     vFog = fogFactor(length(vRelative));
@@ -59,28 +55,39 @@ void main() {
 }
 )";
 
+// Terrain is lit per vertex from the grid's own normals: smooth hills at a fraction of the
+// per-pixel cost, which is most of a software rasteriser's frame.
 inline constexpr const char* kTerrainVertex = "#version 330 core\n" MUDROAD_FOG_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform vec3 uCamera;
 uniform vec3 uOrigin;
-out vec3 vRelative;
-out vec4 vColor;
+uniform vec3 uAmbient;
+uniform vec3 uLightTowards[2];
+uniform vec3 uLightColor[2];
+out vec3 vColor;
 out float vFog;
-out float vUp;
 void main() {
     vec3 world = aPosition + uOrigin;
-    vRelative = world - uCamera;
-    vFog = fogFactor(length(vRelative));
-    // Skirt vertices carry alpha 0: a skirt seen through a seam should look like the ground
-    // beside it, not like a shaded wall.
-    vUp = step(aColor.a, 0.5);
-    vColor = vec4(aColor.rgb, 1.0);
+    vFog = fogFactor(length(world - uCamera));
+    vec3 n = normalize(aNormal);
+    vec3 light = uAmbient + uLightColor[0] * max(dot(n, uLightTowards[0]), 0.0) + uLightColor[1] * max(dot(n, uLightTowards[1]), 0.0);
+    vColor = aColor.rgb * light;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
+inline constexpr const char* kTerrainFragment = R"(#version 330 core
+in vec3 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(mix(uFogColor, vColor, vFog), 1.0);
+}
+)";
 // Lines and particles with soft edges (uv runs -1..1 across), fogged. Lines lie on the ground and
 // are lit as level ground (aLit 1), so a road or a route line darkens with the storm around it;
 // particles glow (aLit 0).
