@@ -91,7 +91,7 @@ int playInWindow(engine::Engine& eng, DesktopFrontEnd& window, const Options& op
 }
 
 // Play-script commands of the window: `screenshot FILE.png` (the frame as it is now),
-// `tap X Y` and `type TEXT` (a person's mouse and keyboard, handled in the next frame) and
+// `tap X Y` and `keys TEXT` (a person's mouse and keyboard, handled in the next frame) and
 // `window-size W H` (as a player resizing it).
 void addWindowCommands(ScriptDriver& driver, DesktopFrontEnd& window) {
     driver.commands().Add("screenshot", "screenshot FILE.png", [&window](const CommandWords& a, CommandResult& r) -> std::string {
@@ -111,8 +111,8 @@ void addWindowCommands(ScriptDriver& driver, DesktopFrontEnd& window) {
         r.fields["y"] = y;
         return "";
     });
-    driver.commands().Add("type", "type TEXT", [&window](const CommandWords& a, CommandResult& r) -> std::string {
-        if (a.empty()) return "usage: type TEXT (goes to the focused name field, as typed)";
+    driver.commands().Add("keys", "keys TEXT", [&window](const CommandWords& a, CommandResult& r) -> std::string {
+        if (a.empty()) return "usage: keys TEXT (typed on the keyboard: goes to the focused name field)";
         const std::string text = JoinWords(a, 0);
         window.QueueText(text);
         r.fields["text"] = text;
