@@ -16,7 +16,7 @@
 #include "packages/vehicle/driving_controls.h"
 #include "scenes/gameplay/gameplay_parts.h"
 #include "scenes/loading_panel.h"
-#include "scenes/main_menu/main_menu_parts.h"
+#include "scenes/game_audio_mixer.h"
 #include "scenes/ui_builder.h"
 
 namespace scenes {

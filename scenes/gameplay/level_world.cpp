@@ -28,6 +28,7 @@
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/driving_controls.h"
 #include "packages/vehicle/vehicle_controller.h"
+#include "scenes/game_audio_mixer.h"
 #include "scenes/gameplay/boarding_zone.h"
 #include "scenes/gameplay/gameplay_parts.h"
 #include "scenes/gameplay/level_cutscenes.h"
@@ -329,6 +330,7 @@ void BuildLevelWorld(GameManager& manager) {
     hit.coneAngle = 70;
     auto& hitSound = hitObject.AddComponent<engine::AudioSource>();
     hitSound.clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"checkpoint", 1.2f});
+    hitSound.outputAudioMixerGroup = GameAudioMixer()->FindGroup("SFX");
     hit.sound = &hitSound;
     manager._hitEffect = &hit;
 

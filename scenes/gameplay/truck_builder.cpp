@@ -12,6 +12,7 @@
 #include "game/gameplay/lightning.h"
 #include "game/gameplay/truck_info.h"
 #include "packages/vehicle/vehicle_controller.h"
+#include "scenes/game_audio_mixer.h"
 #include "scenes/gameplay/boarding_zone.h"
 #include "scenes/gameplay/world_parts.h"
 
@@ -68,7 +69,8 @@ void addLightning(GameObject& storm) {
     light.intensity = 2.5f;
     MakeMeshObject(&flash.transform(), "Bolt", Mesh::Box({0.4f, 24, 0.4f}), {0.95f, 0.95f, 1.0f, 1}, {0, -12, 0});
     flash.SetActive(false);
-    holder.AddComponent<engine::AudioSource>();
+    // Thunder is an effect sound: the settings' effects volume governs it.
+    holder.AddComponent<engine::AudioSource>().outputAudioMixerGroup = GameAudioMixer()->FindGroup("SFX");
     auto& lightning = holder.AddComponent<Lightning>();
     lightning.lightning = &flash;
     lightning.ThunderPosition = positions;

@@ -1,22 +1,14 @@
-// The menu's music and interface sounds, and the game's one mixer their volumes go through.
+// The menu's music and interface sounds, through the game's one mixer.
 #include "engine/audio/audio_source.h"
-#include "engine/process_state.h"
 #include "game/menus/garage_manager.h"
 #include "game/menus/rate_us_handler.h"
 #include "game/menus/shop_with_ads.h"
 #include "game/menus/sound_and_settings_manager.h"
+#include "scenes/game_audio_mixer.h"
 #include "scenes/main_menu/main_menu_parts.h"
 
 namespace scenes {
 namespace {
-
-// The mixer outlives the scenes, as the settings' volumes must: they are not saved.
-std::shared_ptr<engine::AudioMixer>& MixerSlot() {
-    static std::shared_ptr<engine::AudioMixer> mixer;
-    return mixer;
-}
-
-[[maybe_unused]] const bool kMixerReset = engine::RegisterProcessReset("scenes.game_audio_mixer", [] { MixerSlot().reset(); });
 
 // Clip names the sound layer makes the sound from; lengths in seconds.
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds) {
@@ -38,16 +30,6 @@ engine::AudioSource& Source(engine::GameObject& parent, const std::string& name,
 }
 
 }  // namespace
-
-std::shared_ptr<engine::AudioMixer> GameAudioMixer() {
-    auto& mixer = MixerSlot();
-    if (!mixer) {
-        mixer = engine::AudioMixer::Create("GameMixer");
-        mixer->ExposeVolume("BG_Vol", mixer->AddGroup("Music"));
-        mixer->ExposeVolume("SFX_Vol", mixer->AddGroup("SFX"));
-    }
-    return mixer;
-}
 
 void BuildMenuAudio(MenuBuild& b) {
     const std::shared_ptr<engine::AudioMixer> mixer = GameAudioMixer();

@@ -10,6 +10,7 @@
 #include "game/menus/shop_with_ads.h"
 #include "game/menus/sound_and_settings_manager.h"
 #include "game/menus/weather_manager.h"
+#include "scenes/game_audio_mixer.h"
 #include "scenes/main_menu/main_menu_parts.h"
 
 namespace scenes {

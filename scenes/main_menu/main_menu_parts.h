@@ -74,9 +74,6 @@ void BuildRateUs(MenuBuild& b);
 
 // --- main_menu_audio.cpp: the menu's music and interface sounds through the game's mixer.
 void BuildMenuAudio(MenuBuild& b);
-// The game's one mixer, for the whole run (the settings' volumes live only in it): groups
-// "Music" and "SFX" under "Master", their volumes exposed as "BG_Vol" and "SFX_Vol".
-std::shared_ptr<engine::AudioMixer> GameAudioMixer();
 
 // --- shared helpers (main_menu_panels.cpp) ---
 // A full-screen panel of the menu's path, hidden until the menu shows it.

@@ -20,6 +20,7 @@
 #include "game/menus/rate_us_handler.h"
 #include "game/menus/sound_and_settings_manager.h"
 #include "scenes/build_list.h"
+#include "scenes/game_audio_mixer.h"
 #include "scenes/main_menu/main_menu_content.h"
 #include "scenes/main_menu/main_menu_parts.h"
 #include "tests/game/menus/menu_fixture.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/pref_store.h"
@@ -95,6 +96,19 @@ TEST_F(LevelWorldTest, EveryListTheControllerIndexesHoldsEveryLevelAndTruck) {
         for (int t = 0; t < 8; ++t) EXPECT_EQ(gm._playerTrucks[size_t(t)]->activeSelf(), t == c.truck) << t;
         RestartEngine();
         scenes::RegisterBuildList();
+    }
+}
+
+// The settings' music and effects volumes reach a sound only through the game's mixer.
+TEST_F(LevelWorldTest, EverySoundOfTheLevelGoesThroughTheGamesMixer) {
+    for (const char* mode : {"AnimalTransportMode", "CargoMode"}) {
+        SCOPED_TRACE(mode);
+        Load(mode, 0, 0);
+        std::vector<engine::AudioSource*> sources;
+        for (GameObject* root : engine::SceneManager::GetActiveScene().roots()) root->GetComponentsInChildren(sources, true);
+        ASSERT_FALSE(sources.empty());
+        for (const engine::AudioSource* source : sources)
+            EXPECT_TRUE(source->outputAudioMixerGroup) << source->gameObject().name;
     }
 }
 
