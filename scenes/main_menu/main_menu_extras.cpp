@@ -14,10 +14,11 @@ namespace {
 const engine::Color kOverlayBackdrop{0.08f, 0.06f, 0.04f, 0.95f};
 const engine::Color kMarkColor{0.95f, 0.8f, 0.2f, 1.0f};
 
+// Below the top banners the menu shows (about 150 units of the canvas's top).
 engine::GameObject& Overlay(MenuBuild& b, const std::string& name, const std::string& title) {
-    auto& panel = MakePanel(b.canvas, name, {{0, 0}, {1180, 660}});
+    auto& panel = MakePanel(b.canvas, name, {{0, -70}, {1180, 560}});
     panel.AddComponent<engine::Image>().color = kOverlayBackdrop;
-    MakeText(panel, name + "Title", title, {{0, 280}, {900, 60}}).fontSize = 40;
+    MakeText(panel, name + "Title", title, {{0, 235}, {900, 60}}).fontSize = 40;
     panel.SetActive(false);
     return panel;
 }
@@ -27,7 +28,7 @@ void CloseButton(engine::GameObject& panel, const std::string& name, std::functi
     MakeButton(panel, name, "X", close ? std::move(close) : std::function<void()>([self] {
         SoundAndSettingsManager::Click();
         if (self) self->SetActive(false);
-    }), {{540, 280}, {70, 70}});
+    }), {{540, 235}, {70, 70}});
 }
 
 }  // namespace
@@ -94,9 +95,10 @@ void BuildDailyReward(MenuBuild& b) {
     for (int i = 0; i < DailyReward7::TotalDays; ++i) {
         const DailyGiftDef& gift = b.content.menu.dailyReward[size_t(i)];
         const std::string name = "DaySlot" + std::to_string(i + 1);
-        auto& slot = MakeButton(panel, name, "Day " + std::to_string(i + 1), {}, {{float(-480 + 160 * i), 90}, {140, 200}});
+        auto& slot = MakeButton(panel, name, "", {}, {{float(-480 + 160 * i), 70}, {140, 200}});
+        MakeText(slot.gameObject(), name + "Label", "Day " + std::to_string(i + 1), {{0, 75}, {130, 36}});
         slot.interactable = false;
-        MakeImage(slot.gameObject(), name + "Picture", {{0, 10}, {90, 90}}).sprite = gift.picture;
+        MakeImage(slot.gameObject(), name + "Picture", {{0, 0}, {90, 90}}).sprite = gift.picture;
         MakeText(slot.gameObject(), name + "Coins", std::to_string(gift.coins), {{0, -70}, {130, 36}});
         auto& glow = MakeMark(slot.gameObject(), name + "Glow", kMarkColor, {{0, 96}, {140, 10}}, false);
         auto& claimed = MakeMark(slot.gameObject(), name + "Claimed", {0.2f, 0.6f, 0.2f, 0.8f}, {{0, 0}, {140, 200}}, false);
@@ -122,9 +124,9 @@ void BuildDailyReward(MenuBuild& b) {
         });
         daily.rewardGranted.rewardSprites.push_back(gift.picture);
     }
-    daily.displayText = &MakeText(panel, "DailyCountdownText", "", {{0, -70}, {400, 50}});
-    daily.claimNowBtn = &MakeButton(panel, "ClaimNowButton", "Claim", {}, {{-160, -180}, {240, 80}});
-    auto& skip = MakeButton(panel, "SkipWaitButton", "Skip the wait", {}, {{160, -180}, {260, 80}});
+    daily.displayText = &MakeText(panel, "DailyCountdownText", "", {{0, -90}, {400, 50}});
+    daily.claimNowBtn = &MakeButton(panel, "ClaimNowButton", "Claim", {}, {{-160, -190}, {240, 80}});
+    auto& skip = MakeButton(panel, "SkipWaitButton", "Skip the wait", {}, {{160, -190}, {260, 80}});
     auto& icon = MakeImage(skip.gameObject(), "SkipWaitAdIcon", {{110, 25}, {32, 32}});
     icon.sprite = "icon_ad";
     icon.gameObject().AddComponent<rotateAdIcon>().uiElement = &icon.gameObject();
