@@ -80,6 +80,14 @@ TEST(ParticleEmitterTest, StoppedEmptyOrOverBudgetEffectsGiveNoMoreThanAllowed) 
     many.maxParticles = 100000;
     desktop::EmitParticles(many, out, 500);
     EXPECT_EQ(out.size(), 500u);
+    // Counts far past what an int holds between births: still the budget, no overflow.
+    engine::ParticleItem absurd = effect(true, 3.0f);
+    absurd.maxParticles = 2000000000;
+    absurd.duration = 1e6f;
+    absurd.lifetime = 1e-6f;
+    out.clear();
+    desktop::EmitParticles(absurd, out, 500);
+    EXPECT_LE(out.size(), 500u);
 }
 
 engine::Heightfield grid(int columns, int rows, float (*height)(int, int)) {

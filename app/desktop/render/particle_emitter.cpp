@@ -30,9 +30,13 @@ void EmitParticles(const engine::ParticleItem& item, std::vector<Particle>& out,
     // Seconds between births; a zero-length effect bursts everything at once.
     const float emitSpan = duration > 0 ? std::min(lifetime, duration) : 0.0f;
     const float interval = emitSpan / float(item.maxParticles);
-    const int perCycle = duration > 0 && interval > 0 ? std::max(1, int(std::ceil(duration / interval - 1e-4f))) : item.maxParticles;
+    // Counts are worked out in double and held to a million: an absurd effect (a billion
+    // particles, a nanosecond's life) draws its budget's worth, never overflows.
+    constexpr double kMostBirths = 1e6;
+    const int perCycle = duration > 0 && interval > 0 ? int(std::clamp(std::ceil(double(duration) / double(interval) - 1e-4), 1.0, kMostBirths))
+                                                      : std::min(item.maxParticles, int(kMostBirths));
     // Earlier cycles still alive: only a looping effect has them.
-    const int cyclesBack = item.loop && duration > 0 ? int(std::ceil(lifetime / duration)) : 0;
+    const int cyclesBack = item.loop && duration > 0 ? int(std::min(std::ceil(double(lifetime) / double(duration)), kMostBirths)) : 0;
 
     const engine::Vector3 origin = item.world.GetPosition();
     engine::Vector3 forward = item.world.MultiplyVector({0, 0, 1});
@@ -51,8 +55,8 @@ void EmitParticles(const engine::ParticleItem& item, std::vector<Particle>& out,
         const float since = item.time + float(cycle) * duration;
         int first = 0, last = perCycle - 1;
         if (interval > 0) {
-            first = std::max(first, int(std::floor((since - lifetime) / interval)));
-            last = std::min(last, int(std::floor(since / interval)));
+            first = int(std::clamp(std::floor(double(since - lifetime) / double(interval)), 0.0, double(perCycle)));
+            last = int(std::clamp(std::floor(double(since) / double(interval)), -1.0, double(perCycle - 1)));
         }
         for (int k = first; k <= last; ++k) {
             const float age = since - float(k) * interval;
