@@ -477,7 +477,7 @@ struct WorldRenderer::Impl {
         }
     }
 
-    void BuildParticles(const engine::DrawList& list, const glm::mat4& viewMatrix) {
+    void BuildParticles(const engine::DrawList& list, const glm::mat4& viewMatrix, float pixelsPerRadian) {
         particles.clear();
         const engine::CameraView& view = list.camera;
         for (const engine::ParticleItem& item : list.particles) {
@@ -498,7 +498,10 @@ struct WorldRenderer::Impl {
             if (streak > p.size * 0.5f) {
                 glm::vec3 axis = glm::normalize(along);
                 glm::vec3 across = glm::normalize(glm::cross(axis, toEye));
-                a = across * half * 0.5f;  // thinner across: a streak
+                // Thinner across: a streak, but never under a pixel and a half, or rain a few
+                // metres off falls between the pixels.
+                const float thinnest = 0.75f * glm::length(toEye) / pixelsPerRadian;
+                a = across * std::max(half * 0.5f, thinnest);
                 b = axis * (half + streak * 0.5f);
             }
             const glm::vec3 corners[4] = {at - a - b, at + a - b, at + a + b, at - a + b};
@@ -601,7 +604,7 @@ void WorldRenderer::Draw(const engine::DrawList& list, int x, int y, int width, 
         }
         r.unlitVertices.clear();
         r.BuildLines(list);
-        r.BuildParticles(list, viewMatrix);
+        r.BuildParticles(list, viewMatrix, pixelsPerRadian);
         if (!r.unlitVertices.empty()) {
             r.SetLighting(r.unlit, list, viewProjection, eye);
             glBindVertexArray(r.unlitVao);
