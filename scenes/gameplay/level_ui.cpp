@@ -94,11 +94,11 @@ struct Modal {
     GameObject& panel;
     GameObject& box;
 };
-Modal Panel(GameObject& canvas, const std::string& name, Vector2 size) {
+Modal Panel(GameObject& canvas, const std::string& name, Vector2 size, Vector2 offset = {0, 0}) {
     auto& panel = MakePanel(canvas, name);
     panel.AddComponent<engine::Image>().color = kModalDim;
     panel.AddComponent<engine::Button>();
-    auto& box = MakePanel(panel, name + "Box", {{0, 0}, size});
+    auto& box = MakePanel(panel, name + "Box", {offset, size});
     box.AddComponent<engine::Image>().color = kPanelBackdrop;
     panel.SetActive(false);
     return {panel, box};
@@ -235,15 +235,19 @@ void BuildObjectivePanel(GameObject& canvas, GameManager& manager) {
     manager._objectivePanel = &panel;
 }
 
+// The pause, fail and result panels open together with the medium banner in the bottom-left
+// corner (about 525 x 440 canvas units); they stand right of it so that no button lies under the ad.
+constexpr Vector2 kBesideBanner{290, 0};
+
 void BuildPauseAndFail(GameObject& canvas, GameManager& manager) {
-    auto [pause, pauseBox] = Panel(canvas, "PausePanel", {600, 460});
+    auto [pause, pauseBox] = Panel(canvas, "PausePanel", {600, 460}, kBesideBanner);
     Heading(pauseBox, "PauseHeading", "Paused", 160);
     MakeButton(pauseBox, "ResumeButton", "Resume", Call(manager, &GameManager::AllButtonsBehaviour, "Resume"), {{0, 60}, {300, 74}});
     MakeButton(pauseBox, "RestartButton", "Restart", Call(manager, &GameManager::AllButtonsBehaviour, "Restart"), {{0, -30}, {300, 74}});
     MakeButton(pauseBox, "HomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{0, -120}, {300, 74}});
     manager._pausePanel = &pause;
 
-    auto [fail, failBox] = Panel(canvas, "FailPanel", {600, 400});
+    auto [fail, failBox] = Panel(canvas, "FailPanel", {600, 400}, kBesideBanner);
     Heading(failBox, "FailHeading", "Level Failed", 120);
     MakeButton(failBox, "FailRestartButton", "Restart", Call(manager, &GameManager::AllButtonsBehaviour, "Restart"), {{0, 0}, {300, 74}});
     MakeButton(failBox, "FailHomeButton", "Home", Call(manager, &GameManager::AllButtonsBehaviour, "Home"), {{0, -100}, {300, 74}});
@@ -251,7 +255,7 @@ void BuildPauseAndFail(GameObject& canvas, GameManager& manager) {
 }
 
 void BuildCompletePanel(GameObject& canvas, GameManager& manager) {
-    auto [panel, box] = Panel(canvas, "CompletePanel", {800, 560});
+    auto [panel, box] = Panel(canvas, "CompletePanel", {680, 560}, kBesideBanner);
     Heading(box, "CompleteHeading", "Level Complete", 220);
     MakeText(box, "LevelRewardLabel", "Level reward", {{-150, 130}, {300, 50}});
     manager._levelRewardText = MakeText(box, "LevelRewardText", "", {{150, 130}, {300, 50}});

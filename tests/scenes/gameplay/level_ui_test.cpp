@@ -336,6 +336,12 @@ engine::Vector2 CentreOf(const std::string& name) {
     throw std::runtime_error(name + " is not drawn");
 }
 
+bool Inside(const engine::Transform& object, const engine::Transform& ancestor) {
+    for (const engine::Transform* t = object.parent(); t; t = t->parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
 TEST_F(LevelUiTest, WhileAPanelIsUpNothingUnderItCanBePressed) {
     Reveal("DriveControls");
     // Where the player's fingers are while driving: pause, accelerate (a hold button with no click),
@@ -346,10 +352,14 @@ TEST_F(LevelUiTest, WhileAPanelIsUpNothingUnderItCanBePressed) {
                               "NoAdPanel"}) {
         Named(panel).SetActive(true);
         for (const engine::Vector2& at : {pause, horn, storm}) {
+            // The panel takes the touch, or one of its own buttons does where its box covers the spot.
             engine::Button* top = TopmostButtonAt(at);
             ASSERT_NE(top, nullptr) << panel;
-            EXPECT_EQ(top->gameObject().name, panel);
-            EXPECT_TRUE(top->onClick.empty()) << panel << " does nothing itself";
+            if (top->gameObject().name == panel) {
+                EXPECT_TRUE(top->onClick.empty()) << panel << " does nothing itself";
+            } else {
+                EXPECT_TRUE(Inside(top->transform(), Named(panel).transform())) << panel << ": " << top->gameObject().name;
+            }
         }
         Named(panel).SetActive(false);
     }
