@@ -81,13 +81,14 @@ std::unique_ptr<QuadBatch> QuadBatch::Create(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
-    batch->white_ = MakeTexture(1, 1, white, false).id;
+    batch->white_ = MakeTexture(1, 1, white, false);
+    batch->ownWhite_ = batch->white_.id;
     batch->vertices_.reserve(6 * 512);
     return batch;
 }
 
 QuadBatch::~QuadBatch() {
-    if (white_) glDeleteTextures(1, &white_);
+    if (ownWhite_) glDeleteTextures(1, &ownWhite_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
@@ -104,18 +105,24 @@ void QuadBatch::Begin(int x, int y, int width, int height) {
     glUniform2f(projection_, 1280.0f, 720.0f);
     glActiveTexture(GL_TEXTURE0);
     drawCalls_ = 0;
-    current_ = white_;
+    current_ = white_.id;
     vertices_.clear();
     pixelScale_ = width > 0 ? 1280.0f / float(width) : 1.0f;
 }
 
 void QuadBatch::Quad(float x, float y, float w, float h, const engine::Color& c, Texture texture, float u0, float v0, float u1, float v1) {
     if (w <= 0 || h <= 0 || c.a <= 0) return;
-    const unsigned id = texture.id ? texture.id : white_;
-    if (id != current_) {
+    const Texture& t = texture.id ? texture : white_;
+    if (t.id != current_) {
         Flush();
-        current_ = id;
+        current_ = t.id;
     }
+    // From the picture's own 0..1 to where it lies in its texture.
+    const float du = t.u1 - t.u0, dv = t.v1 - t.v0;
+    u0 = t.u0 + u0 * du;
+    u1 = t.u0 + u1 * du;
+    v0 = t.v0 + v0 * dv;
+    v1 = t.v0 + v1 * dv;
     // v runs down the image, y up the canvas: the top edge (y + h) takes v0.
     const Vertex a{x, y, u0, v1, c.r, c.g, c.b, c.a};
     const Vertex b{x + w, y, u1, v1, c.r, c.g, c.b, c.a};
@@ -143,7 +150,7 @@ void QuadBatch::Flush() {
 }
 
 Texture QuadBatch::MakeTexture(int width, int height, const uint8_t* rgba, bool smooth) {
-    Texture t{0, width, height};
+    Texture t{0, width, height, 0, 0, 1, 1};
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -10,10 +10,12 @@
 
 namespace desktop {
 
-// A GL texture and its size in pixels; id 0 is the batch's plain white texture.
+// A picture in a GL texture: its size in pixels and where it lies in the texture (0..1, v down);
+// id 0 is the batch's plain white.
 struct Texture {
     unsigned id = 0;
     int width = 0, height = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
 class QuadBatch {
@@ -28,13 +30,17 @@ public:
     // that shows the 1280x720 canvas; blending on, depth off.
     void Begin(int x, int y, int width, int height);
     // A rectangle in canvas units (y up), tinted by `color`, showing the part (u0, v0)..(u1, v1)
-    // of `texture` (v down the image). Consecutive quads of one texture share a draw call.
+    // of the picture `texture` (0..1 of the picture, v down). Consecutive quads of one GL texture
+    // share a draw call.
     void Quad(float x, float y, float w, float h, const engine::Color& color, Texture texture = {},
               float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
     void Rect(float x, float y, float w, float h, const engine::Color& color) { Quad(x, y, w, h, color); }
     // A frame of `thickness` canvas units inside the rectangle.
     void Outline(float x, float y, float w, float h, float thickness, const engine::Color& color);
     void Flush();
+    // Plain rectangles sample this white picture (a white block in the UI's atlas, so they join
+    // the texts' draw calls); by default a 1x1 texture of the batch's own.
+    void SetWhite(const Texture& white) { white_ = white; }
     // Draw calls since Begin.
     int drawCalls() const { return drawCalls_; }
     // Canvas units per framebuffer pixel of the current viewport.
@@ -50,7 +56,8 @@ private:
         float x, y, u, v;
         float r, g, b, a;
     };
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ownWhite_ = 0;
+    Texture white_;
     int projection_ = -1;
     unsigned current_ = 0;
     std::vector<Vertex> vertices_;

@@ -21,7 +21,7 @@ bool has(std::string_view name, std::initializer_list<std::string_view> words) {
 }
 
 // `inside(u, v)` with u, v in 0..1 (v down), sampled 16 times per pixel.
-Texture mask(int width, int height, const std::function<bool(float, float)>& inside) {
+Texture mask(Atlas& atlas, int width, int height, const std::function<bool(float, float)>& inside) {
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -31,7 +31,7 @@ Texture mask(int width, int height, const std::function<bool(float, float)>& ins
                     if (inside((float(x) + (float(sx) + 0.5f) / 4) / float(width), (float(y) + (float(sy) + 0.5f) / 4) / float(height))) ++hits;
             rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = uint8_t(hits * 255 / 16);
         }
-    return QuadBatch::MakeTexture(width, height, rgba.data());
+    return atlas.Add(width, height, rgba.data()).value_or(Texture{});
 }
 
 bool inCircle(float u, float v, float cx, float cy, float r) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; }
@@ -122,19 +122,15 @@ SpriteShape ShapeForSprite(std::string_view name) {
     return SpriteShape::Plain;
 }
 
-SpriteShapes::SpriteShapes() {
-    textures_[size_t(SpriteShape::Round)] = mask(64, 64, [](float u, float v) { return inCircle(u, v, 0.5f, 0.5f, 0.48f); });
-    textures_[size_t(SpriteShape::Star)] = mask(64, 64, inStar);
-    textures_[size_t(SpriteShape::Truck)] = mask(128, 64, inTruck);
-    textures_[size_t(SpriteShape::Check)] = mask(64, 64, inCheck);
-    textures_[size_t(SpriteShape::Lock)] = mask(64, 64, inLock);
-    textures_[size_t(SpriteShape::Play)] = mask(64, 64, inPlay);
-    textures_[size_t(SpriteShape::Avatar)] = mask(64, 64, inAvatar);
-    textures_[size_t(SpriteShape::Gift)] = mask(64, 64, inGift);
-}
-
-SpriteShapes::~SpriteShapes() {
-    for (Texture& t : textures_) QuadBatch::FreeTexture(t);
+SpriteShapes::SpriteShapes(Atlas& atlas) {
+    textures_[size_t(SpriteShape::Round)] = mask(atlas, 64, 64, [](float u, float v) { return inCircle(u, v, 0.5f, 0.5f, 0.48f); });
+    textures_[size_t(SpriteShape::Star)] = mask(atlas, 64, 64, inStar);
+    textures_[size_t(SpriteShape::Truck)] = mask(atlas, 128, 64, inTruck);
+    textures_[size_t(SpriteShape::Check)] = mask(atlas, 64, 64, inCheck);
+    textures_[size_t(SpriteShape::Lock)] = mask(atlas, 64, 64, inLock);
+    textures_[size_t(SpriteShape::Play)] = mask(atlas, 64, 64, inPlay);
+    textures_[size_t(SpriteShape::Avatar)] = mask(atlas, 64, 64, inAvatar);
+    textures_[size_t(SpriteShape::Gift)] = mask(atlas, 64, 64, inGift);
 }
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/desktop/ui/atlas.h"
 #include "app/desktop/ui/quad_batch.h"
 
 namespace desktop {
@@ -32,13 +33,10 @@ SpriteShape ShapeForSprite(std::string_view name);
 
 class SpriteShapes {
 public:
-    // Needs a current GL context.
-    SpriteShapes();
-    ~SpriteShapes();
-    SpriteShapes(const SpriteShapes&) = delete;
-    SpriteShapes& operator=(const SpriteShapes&) = delete;
+    // Draws the shapes into `atlas` (which must have room: they take a few hundred pixels).
+    explicit SpriteShapes(Atlas& atlas);
 
-    // The white coverage texture of a shape (tinted when drawn); id 0 for Plain.
+    // The white coverage picture of a shape (tinted when drawn); id 0 for Plain.
     Texture Get(SpriteShape shape) const { return textures_[size_t(shape)]; }
 
 private:

@@ -1,4 +1,4 @@
-// TextCache: SDL2_ttf faces by size, rendered strings as GL textures in an LRU.
+// TextCache: SDL2_ttf faces by size, rendered strings packed into the atlas.
 #include "app/desktop/ui/text_cache.h"
 
 #include <SDL.h>
@@ -8,13 +8,16 @@
 
 namespace desktop {
 
-std::unique_ptr<TextCache> TextCache::Open(const std::filesystem::path& regular, std::string& error) {
+std::unique_ptr<TextCache> TextCache::Open(const std::filesystem::path& regular, Atlas& atlas, std::function<void()> beforeClear,
+                                           std::string& error) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         error = std::string("the font library did not start: ") + TTF_GetError();
         return nullptr;
     }
     std::unique_ptr<TextCache> cache(new TextCache());
     cache->regular_ = regular;
+    cache->atlas_ = &atlas;
+    cache->beforeClear_ = std::move(beforeClear);
     std::filesystem::path bold = regular;
     bold.replace_filename(regular.stem().string() + "-Bold" + regular.extension().string());
     std::error_code ec;
@@ -27,8 +30,6 @@ std::unique_ptr<TextCache> TextCache::Open(const std::filesystem::path& regular,
 }
 
 TextCache::~TextCache() {
-    EndFrame();
-    for (auto& [key, e] : entries_) QuadBatch::FreeTexture(e.texture);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     TTF_Quit();
@@ -50,10 +51,7 @@ Texture TextCache::Get(std::string_view text, int pixelSize, bool bold) {
     std::string key = std::to_string(bold ? -pixelSize : pixelSize);
     key += '|';
     key.append(text);
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        ages_.splice(ages_.begin(), ages_, it->second.age);
-        return it->second.texture;
-    }
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
     TTF_Font* f = font(pixelSize, bold);
     if (!f) return {};
     const std::string utf8(text);
@@ -68,27 +66,22 @@ Texture TextCache::Get(std::string_view text, int pixelSize, bool bold) {
     for (int row = 0; row < rgba->h; ++row)
         std::copy_n(static_cast<const char*>(rgba->pixels) + size_t(row) * size_t(rgba->pitch), size_t(rgba->w) * 4,
                     pixels.data() + size_t(row) * size_t(rgba->w) * 4);
-    Texture texture = QuadBatch::MakeTexture(rgba->w, rgba->h, reinterpret_cast<const uint8_t*>(pixels.data()));
+    const int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
-    ++rasterised_;
-    if (entries_.size() >= kCapacity) {
-        auto oldest = entries_.find(ages_.back());
-        retired_.push_back(oldest->second.texture);
-        entries_.erase(oldest);
-        ages_.pop_back();
+    const auto* data = reinterpret_cast<const uint8_t*>(pixels.data());
+    std::optional<Texture> packed = atlas_->Add(w, h, data);
+    if (!packed) {
+        // Full: start the texts over (what is queued is drawn first, it samples the old pixels).
+        if (beforeClear_) beforeClear_();
+        entries_.clear();
+        atlas_->Clear();
+        packed = atlas_->Add(w, h, data);
+        if (!packed) return {};
     }
-    ages_.push_front(key);
-    entries_.emplace(std::move(key), Entry{texture, ages_.begin()});
-    return texture;
+    ++rasterised_;
+    entries_.emplace(std::move(key), *packed);
+    return *packed;
 }
 
 }  // namespace desktop
 
-namespace desktop {
-
-void TextCache::EndFrame() {
-    for (Texture& t : retired_) QuadBatch::FreeTexture(t);
-    retired_.clear();
-}
-
-}  // namespace desktop

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/desktop/ui/ui_pointer.h"
 #include "engine/game_object.h"
@@ -32,9 +33,19 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(const std::filesystem::path& font
     std::unique_ptr<UiRenderer> ui(new UiRenderer());
     ui->batch_ = QuadBatch::Create(error);
     if (!ui->batch_) return nullptr;
-    ui->texts_ = TextCache::Open(font, error);
+    ui->atlas_ = std::make_unique<Atlas>();
+    // Plain rectangles sample the middle of a white block (away from its filtered edges).
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    if (auto block = ui->atlas_->Add(4, 4, white.data())) {
+        const float half = 0.5f / float(ui->atlas_->size());  // half a pixel around the block's centre
+        const float cu = (block->u0 + block->u1) / 2, cv = (block->v0 + block->v1) / 2;
+        ui->batch_->SetWhite({block->id, 1, 1, cu - half, cv - half, cu + half, cv + half});
+    }
+    ui->shapes_ = std::make_unique<SpriteShapes>(*ui->atlas_);
+    ui->atlas_->Keep();
+    QuadBatch* batch = ui->batch_.get();
+    ui->texts_ = TextCache::Open(font, *ui->atlas_, [batch] { batch->Flush(); }, error);
     if (!ui->texts_) return nullptr;
-    ui->shapes_ = std::make_unique<SpriteShapes>();
     return ui;
 }
 
@@ -44,7 +55,6 @@ void UiRenderer::Begin(int x, int y, int width, int height) { batch_->Begin(x, y
 
 void UiRenderer::End() {
     batch_->Flush();
-    texts_->EndFrame();
 }
 
 void UiRenderer::Draw(const std::vector<engine::UiItem>& items, const UiPointer& pointer, double realtime) {

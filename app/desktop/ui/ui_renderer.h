@@ -46,6 +46,7 @@ private:
     void image(const engine::UiItem& item);
 
     std::unique_ptr<QuadBatch> batch_;
+    std::unique_ptr<Atlas> atlas_;  // texts, shapes and the white block: the UI's one texture
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<SpriteShapes> shapes_;
 };
