@@ -93,6 +93,22 @@ bool inGift(float u, float v) {
     return box || bow;
 }
 
+bool inBolt(float u, float v) {
+    // Two slanted blades meeting at the middle.
+    auto inTriangle = [&](float ax, float ay, float bx, float by, float cx, float cy) {
+        auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (v - py) - (qy - py) * (u - px); };
+        const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
+        return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+    };
+    return inTriangle(0.62f, 0.04f, 0.22f, 0.56f, 0.56f, 0.5f) || inTriangle(0.38f, 0.96f, 0.78f, 0.44f, 0.44f, 0.5f);
+}
+
+bool inDrop(float u, float v) {
+    if (inCircle(u, v, 0.5f, 0.64f, 0.28f)) return true;
+    // The point above the round: narrowing to the top.
+    return v >= 0.08f && v <= 0.64f && std::fabs(u - 0.5f) <= 0.28f * (v - 0.08f) / 0.56f;
+}
+
 }  // namespace
 
 FlagColors FlagColorsFor(std::string_view sprite) {
@@ -110,6 +126,9 @@ FlagColors FlagColorsFor(std::string_view sprite) {
 SpriteShape ShapeForSprite(std::string_view name) {
     if (name.empty()) return SpriteShape::Plain;
     if (has(name, {"flag_"})) return SpriteShape::Flag;
+    if (has(name, {"storm", "lightning", "thunder"})) return SpriteShape::Bolt;
+    if (has(name, {"rain"})) return SpriteShape::Drop;
+    if (has(name, {"sun"})) return SpriteShape::Round;
     if (has(name, {"avatar", "profile"})) return SpriteShape::Avatar;  // before trucks: "avatar_trucker"
     if (has(name, {"truck", "vehicle"})) return SpriteShape::Truck;
     if (has(name, {"icon_ad", "video", "play"})) return SpriteShape::Play;
@@ -131,6 +150,8 @@ SpriteShapes::SpriteShapes(Atlas& atlas) {
     textures_[size_t(SpriteShape::Play)] = mask(atlas, 64, 64, inPlay);
     textures_[size_t(SpriteShape::Avatar)] = mask(atlas, 64, 64, inAvatar);
     textures_[size_t(SpriteShape::Gift)] = mask(atlas, 64, 64, inGift);
+    textures_[size_t(SpriteShape::Bolt)] = mask(atlas, 64, 64, inBolt);
+    textures_[size_t(SpriteShape::Drop)] = mask(atlas, 64, 64, inDrop);
 }
 
 }  // namespace desktop

@@ -20,6 +20,8 @@ enum class SpriteShape {
     Avatar,  // the profile's pictures
     Gift,    // daily rewards
     Flag,    // "flag_xx": three stripes in colours picked from the country code
+    Bolt,    // storms
+    Drop,    // rain
 };
 
 // The three stripe colours of a "flag_xx" sprite, top to bottom.
@@ -40,7 +42,7 @@ public:
     Texture Get(SpriteShape shape) const { return textures_[size_t(shape)]; }
 
 private:
-    std::array<Texture, 10> textures_{};
+    std::array<Texture, 12> textures_{};
 };
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 
 #include "app/desktop/ui/ui_pointer.h"
 #include "engine/game_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 
 namespace desktop {
@@ -102,8 +103,17 @@ void UiRenderer::image(const engine::UiItem& i) {
         }
         return;
     }
-    // Shapes keep their proportions, centred in the image's rectangle; a fill cuts them from the right.
     const Texture t = shapes_->Get(shape);
+    // A button's own image is its face: the rectangle stays, the shape is a light icon on it
+    // (above the label the button usually has at its bottom).
+    const engine::Component* element = i.element.get();
+    if (element && element->GetComponent<engine::Button>()) {
+        batch_->Rect(r.x, r.y, r.w * fill, r.h, i.color);
+        const float side = std::min(r.w, r.h) * 0.5f;
+        batch_->Quad(r.x + (r.w - side) / 2, r.y + r.h * 0.55f - side / 2, side, side, {1, 1, 1, 0.85f * i.color.a}, t);
+        return;
+    }
+    // Shapes keep their proportions, centred in the image's rectangle; a fill cuts them from the right.
     const float aspect = float(t.width) / float(t.height);
     float w = r.w, h = r.h;
     if (w / h > aspect) w = h * aspect;
