@@ -248,6 +248,11 @@ private:
 
     // Each companion file publishes its own operations; RegisterOperations calls them all.
     void registerStartOperations();
+    // Publishes "GameManager.<name>" for this controller; the entry goes with it. A number or
+    // an action name is the operation's one argument.
+    void publish(const char* name, void (GameManager::*operation)());
+    void publish(const char* name, void (GameManager::*operation)(int));
+    void publish(const char* name, void (GameManager::*operation)(const std::string&));
     void registerCutsceneOperations();
     void registerGoodsOperations();
     void registerOfferOperations();

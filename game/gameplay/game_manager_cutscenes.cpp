@@ -189,17 +189,10 @@ engine::Routine GameManager::MidCutsceneRoutine(MidCutscene kind, int truck, int
 }
 
 void GameManager::registerCutsceneOperations() {
-    const engine::Ref<engine::Object> owner(this);
-    const engine::Ref<GameManager> manager = self();
-    auto plain = [&](const char* name, void (GameManager::*call)()) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 0, [manager, call](const engine::OperationArgs&) {
-            if (manager) (manager.get()->*call)();
-        });
-    };
-    plain("SkipStartCutscene", &GameManager::SkipStartCutscene);
-    plain("MidCutscene_GoatsDealing", &GameManager::MidCutscene_GoatsDealing);
-    plain("MidCutscene_GoatBuying", &GameManager::MidCutscene_GoatBuying);
-    plain("MidCutscene_MeatShop", &GameManager::MidCutscene_MeatShop);
-    plain("MidCutscene_CowBuying", &GameManager::MidCutscene_CowBuying);
-    plain("MidCutscene_SickAnimal", &GameManager::MidCutscene_SickAnimal);
+    publish("SkipStartCutscene", &GameManager::SkipStartCutscene);
+    publish("MidCutscene_GoatsDealing", &GameManager::MidCutscene_GoatsDealing);
+    publish("MidCutscene_GoatBuying", &GameManager::MidCutscene_GoatBuying);
+    publish("MidCutscene_MeatShop", &GameManager::MidCutscene_MeatShop);
+    publish("MidCutscene_CowBuying", &GameManager::MidCutscene_CowBuying);
+    publish("MidCutscene_SickAnimal", &GameManager::MidCutscene_SickAnimal);
 }

@@ -68,18 +68,14 @@ void GameManager::RegisterFinishPoint() {
 }
 
 void GameManager::registerGoodsOperations() {
-    const engine::Ref<engine::Object> owner(this);
-    const engine::Ref<GameManager> manager = self();
-    engine::Operations::Register("GameManager.PickGoods", owner, 0, [manager](const engine::OperationArgs&) {
-        if (manager) manager->PickGoods();
-    });
-    engine::Operations::Register("GameManager.RegisterFinishPoint", owner, 0, [manager](const engine::OperationArgs&) {
-        if (manager) manager->RegisterFinishPoint();
-    });
+    publish("PickGoods", &GameManager::PickGoods);
+    publish("RegisterFinishPoint", &GameManager::RegisterFinishPoint);
     // The checkpoint is named: the play-script form of the checkpoint's own object.
-    engine::Operations::Register("GameManager.CollectingCheckpoint", owner, 1, [manager](const engine::OperationArgs& args) {
-        engine::GameObject* checkpoint = engine::GameObject::FindIncludingInactive(args.at(0));
-        if (!checkpoint) throw std::invalid_argument("argument 1: no object named \"" + args[0] + "\"");
-        if (manager) manager->CollectingCheckpoint(*checkpoint);
-    });
+    const engine::Ref<GameManager> manager = self();
+    engine::Operations::Register("GameManager.CollectingCheckpoint", engine::Ref<engine::Object>(this), 1,
+                                 [manager](const engine::OperationArgs& args) {
+                                     engine::GameObject* checkpoint = engine::GameObject::FindIncludingInactive(args.at(0));
+                                     if (!checkpoint) throw std::invalid_argument("argument 1: no object named \"" + args[0] + "\"");
+                                     if (manager) manager->CollectingCheckpoint(*checkpoint);
+                                 });
 }

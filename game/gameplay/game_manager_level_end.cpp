@@ -176,21 +176,9 @@ engine::Routine GameManager::CompletionRoutine(int truckIndex, int levelIndex) {
 }
 
 void GameManager::registerLevelEndOperations() {
-    const engine::Ref<engine::Object> owner(this);
-    const engine::Ref<GameManager> manager = self();
-    auto withAction = [&](const char* name, void (GameManager::*call)(const std::string&)) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 1, [manager, call](const engine::OperationArgs& args) {
-            if (manager) (manager.get()->*call)(args.at(0));
-        });
-    };
-    withAction("AllButtonsBehaviour", &GameManager::AllButtonsBehaviour);
-    withAction("OnButtonPressed", &GameManager::OnButtonPressed);
-    withAction("ShowInterstitial", &GameManager::ShowInterstitial);
-    auto plain = [&](const char* name, void (GameManager::*call)()) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 0, [manager, call](const engine::OperationArgs&) {
-            if (manager) (manager.get()->*call)();
-        });
-    };
-    plain("CompleteLevel", &GameManager::CompleteLevel);
-    plain("ClaimSingleReward", &GameManager::ClaimSingleReward);
+    publish("AllButtonsBehaviour", &GameManager::AllButtonsBehaviour);
+    publish("OnButtonPressed", &GameManager::OnButtonPressed);
+    publish("ShowInterstitial", &GameManager::ShowInterstitial);
+    publish("CompleteLevel", &GameManager::CompleteLevel);
+    publish("ClaimSingleReward", &GameManager::ClaimSingleReward);
 }

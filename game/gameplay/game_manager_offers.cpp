@@ -209,26 +209,13 @@ engine::Routine GameManager::InterstitialCountdown() {
 }
 
 void GameManager::registerOfferOperations() {
-    const engine::Ref<engine::Object> owner(this);
-    const engine::Ref<GameManager> manager = self();
-    auto plain = [&](const char* name, void (GameManager::*call)()) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 0, [manager, call](const engine::OperationArgs&) {
-            if (manager) (manager.get()->*call)();
-        });
-    };
-    plain("ClaimDoubleReward", &GameManager::ClaimDoubleReward);
-    plain("SkipLevel", &GameManager::SkipLevel);
-    plain("ToggleMusic", &GameManager::ToggleMusic);
-    plain("ShowRandomVehiclePopup", &GameManager::ShowRandomVehiclePopup);
-    plain("SelectVehicleWithReward", &GameManager::SelectVehicleWithReward);
-    plain("ClosePopup", &GameManager::ClosePopup);
-    plain("ShowGpInterstitial", &GameManager::ShowGpInterstitial);
-    auto withIndex = [&](const char* name, void (GameManager::*call)(int)) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 1, [manager, call](const engine::OperationArgs& args) {
-            const int index = engine::Operations::Int(args, 0);
-            if (manager) (manager.get()->*call)(index);
-        });
-    };
-    withIndex("OnLevelUnlockReward", &GameManager::OnLevelUnlockReward);
-    withIndex("SpawnVehicleByIndex", &GameManager::SpawnVehicleByIndex);
+    publish("ClaimDoubleReward", &GameManager::ClaimDoubleReward);
+    publish("SkipLevel", &GameManager::SkipLevel);
+    publish("ToggleMusic", &GameManager::ToggleMusic);
+    publish("ShowRandomVehiclePopup", &GameManager::ShowRandomVehiclePopup);
+    publish("SelectVehicleWithReward", &GameManager::SelectVehicleWithReward);
+    publish("ClosePopup", &GameManager::ClosePopup);
+    publish("ShowGpInterstitial", &GameManager::ShowGpInterstitial);
+    publish("OnLevelUnlockReward", &GameManager::OnLevelUnlockReward);
+    publish("SpawnVehicleByIndex", &GameManager::SpawnVehicleByIndex);
 }

@@ -14,19 +14,37 @@ void GameManager::RegisterOperations() {
     registerLevelEndOperations();
 }
 
-void GameManager::registerStartOperations() {
-    const engine::Ref<engine::Object> owner(this);
+void GameManager::publish(const char* name, void (GameManager::*operation)()) {
     const engine::Ref<GameManager> manager = self();
-    auto plain = [&](const char* name, void (GameManager::*call)()) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 0, [manager, call](const engine::OperationArgs&) {
-            if (manager) (manager.get()->*call)();
-        });
-    };
-    plain("EnableVehicleControl", &GameManager::EnableVehicleControl);
-    plain("CloseObjective", &GameManager::CloseObjective);
-    plain("ChangeControls", &GameManager::ChangeControls);
-    plain("PlayHorn", &GameManager::PlayHorn);
-    plain("PlayClickSound", &GameManager::PlayClickSound);
-    plain("UpdateCoins", &GameManager::UpdateCoins);
-    plain("SafeDisableAllModeLevels", &GameManager::SafeDisableAllModeLevels);
+    engine::Operations::Register(std::string("GameManager.") + name, engine::Ref<engine::Object>(this), 0,
+                                 [manager, operation](const engine::OperationArgs&) {
+                                     if (manager) (manager.get()->*operation)();
+                                 });
+}
+
+void GameManager::publish(const char* name, void (GameManager::*operation)(int)) {
+    const engine::Ref<GameManager> manager = self();
+    engine::Operations::Register(std::string("GameManager.") + name, engine::Ref<engine::Object>(this), 1,
+                                 [manager, operation](const engine::OperationArgs& args) {
+                                     const int index = engine::Operations::Int(args, 0);
+                                     if (manager) (manager.get()->*operation)(index);
+                                 });
+}
+
+void GameManager::publish(const char* name, void (GameManager::*operation)(const std::string&)) {
+    const engine::Ref<GameManager> manager = self();
+    engine::Operations::Register(std::string("GameManager.") + name, engine::Ref<engine::Object>(this), 1,
+                                 [manager, operation](const engine::OperationArgs& args) {
+                                     if (manager) (manager.get()->*operation)(args.at(0));
+                                 });
+}
+
+void GameManager::registerStartOperations() {
+    publish("EnableVehicleControl", &GameManager::EnableVehicleControl);
+    publish("CloseObjective", &GameManager::CloseObjective);
+    publish("ChangeControls", &GameManager::ChangeControls);
+    publish("PlayHorn", &GameManager::PlayHorn);
+    publish("PlayClickSound", &GameManager::PlayClickSound);
+    publish("UpdateCoins", &GameManager::UpdateCoins);
+    publish("SafeDisableAllModeLevels", &GameManager::SafeDisableAllModeLevels);
 }

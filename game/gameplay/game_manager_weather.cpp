@@ -233,21 +233,11 @@ void GameManager::ChangeWeather(int index) {
 }
 
 void GameManager::registerWeatherOperations() {
-    const engine::Ref<engine::Object> owner(this);
-    const engine::Ref<GameManager> manager = self();
-    auto plain = [&](const char* name, void (GameManager::*call)()) {
-        engine::Operations::Register(std::string("GameManager.") + name, owner, 0, [manager, call](const engine::OperationArgs&) {
-            if (manager) (manager.get()->*call)();
-        });
-    };
-    plain("Sun", &GameManager::Sun);
-    plain("Lightning", &GameManager::Lightning);
-    plain("Rain", &GameManager::Rain);
-    plain("SunRewardAd", &GameManager::SunRewardAd);
-    plain("LightningRewardAd", &GameManager::LightningRewardAd);
-    plain("RainRewardAd", &GameManager::RainRewardAd);
-    engine::Operations::Register("GameManager.ChangeWeather", owner, 1, [manager](const engine::OperationArgs& args) {
-        const int index = engine::Operations::Int(args, 0);
-        if (manager) manager->ChangeWeather(index);
-    });
+    publish("Sun", &GameManager::Sun);
+    publish("Lightning", &GameManager::Lightning);
+    publish("Rain", &GameManager::Rain);
+    publish("SunRewardAd", &GameManager::SunRewardAd);
+    publish("LightningRewardAd", &GameManager::LightningRewardAd);
+    publish("RainRewardAd", &GameManager::RainRewardAd);
+    publish("ChangeWeather", &GameManager::ChangeWeather);
 }
