@@ -104,6 +104,13 @@ Modal Panel(GameObject& canvas, const std::string& name, Vector2 size, Vector2 o
     return {panel, box};
 }
 
+// A gold coin beside a balance, so a bare number reads as the player's coins.
+void CoinIcon(GameObject& parent, const std::string& name, const RectDef& rect) {
+    auto& icon = MakeImage(parent, name, rect);
+    icon.sprite = "coin";
+    icon.color = {0.95f, 0.78f, 0.2f, 1};
+}
+
 engine::Text& Heading(GameObject& panel, const std::string& name, const std::string& text, float y) {
     auto& heading = MakeText(panel, name, text, {{0, y}, {640, 70}});
     heading.fontSize = 40;
@@ -160,6 +167,7 @@ void BuildHud(GameObject& canvas, GameManager& manager) {
     timerText.text = CountdownTimer::TimeText(timer.startTime);
 
     manager._coinsText.emplace_back(&MakeText(hud, "CoinsText", "0", {{-130, -36}, {220, 50}, kTopRight}));
+    CoinIcon(hud, "CoinsIcon", {{-205, -36}, {34, 34}, kTopRight});
 
     auto& fps = MakePanel(hud, "FPSCounter", {{0, 0}, {300, 50}, kTopLeft});
     fps.AddComponent<FPScounter>();
@@ -264,6 +272,7 @@ void BuildCompletePanel(GameObject& canvas, GameManager& manager) {
     MakeText(box, "TotalRewardLabel", "Total", {{-150, 20}, {300, 50}});
     manager._totalRewardText = MakeText(box, "TotalRewardText", "", {{150, 20}, {300, 50}});
     manager._coinsText.emplace_back(&MakeText(box, "CompleteCoinsText", "0", {{0, -40}, {300, 44}}));
+    CoinIcon(box, "CompleteCoinsIcon", {{-70, -40}, {34, 34}});
     auto& doubled = MakeButton(box, "DoubleRewardButton", "Double Reward", Call(manager, &GameManager::ClaimDoubleReward),
                                {{0, -115}, {360, 74}});
     manager._DoubleRewardBtn = doubled;
