@@ -240,7 +240,16 @@ private:
             float limit = c.CullDistance(layer);
             return (at - view.position).sqrMagnitude() > limit * limit;
         };
-        std::erase_if(out_.meshes, [&](const MeshItem& m) { return tooFar(m.world.GetPosition(), m.layer); });
+        // A terrain stretches far from its origin (one corner): it goes only when even its nearest
+        // point is beyond the distance, or standing at one end of a large level would lose it all.
+        auto nearestPoint = [&](const MeshItem& m) {
+            const Vector3 origin = m.world.GetPosition();
+            if (m.mesh->shape != MeshShape::Heightfield || !m.mesh->terrain) return origin;
+            const Heightfield& field = *m.mesh->terrain;
+            return Vector3{std::clamp(view.position.x, origin.x, origin.x + field.width()), view.position.y,
+                           std::clamp(view.position.z, origin.z, origin.z + field.depth())};
+        };
+        std::erase_if(out_.meshes, [&](const MeshItem& m) { return tooFar(nearestPoint(m), m.layer); });
         std::erase_if(out_.particles, [&](const ParticleItem& p) { return tooFar(p.world.GetPosition(), p.layer); });
         std::erase_if(out_.lines, [&](const LineItem& l) {
             return std::all_of(l.points.begin(), l.points.end(), [&](const Vector3& p) { return tooFar(l.world.MultiplyPoint3x4(p), l.layer); });

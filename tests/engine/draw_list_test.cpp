@@ -126,6 +126,23 @@ TEST_F(DrawListTest, TerrainIsSharedByReferenceAndLiesFlatWhereItsObjectStands) 
     EXPECT_FLOAT_EQ(samples->width(), 4);
 }
 
+TEST_F(DrawListTest, ATerrainIsCulledByItsNearestPointNotItsCorner) {
+    // 300 m squares on layer 0 (100 m from the camera at z = -10): the first lies under the
+    // camera with its corner 150 m away, the second starts 210 m ahead.
+    auto samples = std::make_shared<Heightfield>(Heightfield{4, 4, 100.0f, std::vector<float>(16, 0.0f)});
+    auto terrain = [&](const char* name, const Vector3& corner) {
+        auto& ground = GameObject::Create(name);
+        ground.transform().SetPosition(corner);
+        ground.AddComponent<MeshFilter>().mesh = engine::Mesh::Terrain(samples);
+        ground.AddComponent<MeshRenderer>();
+    };
+    terrain("Under", {-150, 0, -160});
+    terrain("Ahead", {-150, 0, 200});
+    BuildDrawList(list);
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.meshes[0].world.GetPosition(), (Vector3{-150, 0, -160}));
+}
+
 using CameraCulling = testsupport::EngineTest;
 
 TEST_F(CameraCulling, ACullDistanceIsTheLayersOwnUpToTheFarPlane) {
