@@ -22,7 +22,6 @@
 #include "engine/ui/ui.h"
 #include "game/core/event_bus_util.h"
 #include "scenes/build_list.h"
-#include "scenes/gameplay/level_content.h"
 #include "sdk/firebase/remote_config/remote_config.h"
 #include "sdk/gma/simulation.h"
 #include "sdk/max/simulation.h"
@@ -234,6 +233,6 @@ int main(int argc, char** argv) {
         code = PlayDemo(eng, stdout);
     }
     // Bad shipped content stopped start-up: the run did not happen, whatever the script counted.
-    if (scenes::GameplayContentFailed()) return 1;
+    if (engine::Application::exitCode != 0) return engine::Application::exitCode;
     return code;
 }

@@ -23,6 +23,7 @@ int Application::sleepTimeout = -2;
 bool Application::isFocused = true;
 bool Application::isPaused = false;
 bool Application::isQuitting = false;
+int Application::exitCode = 0;
 int Application::sdkScreensOpen = 0;
 int64_t Application::clockOffsetTicks = 0;
 std::filesystem::path Application::persistentDataPath;
@@ -94,6 +95,11 @@ void Application::Quit() {
     if (Engine::Exists()) Engine::Current().RequestQuit();
 }
 
+void Application::Quit(int code) {
+    if (code > exitCode) exitCode = code;
+    Quit();
+}
+
 void Application::SetFocus(bool focused) {
     if (isFocused == focused) return;
     isFocused = focused;
@@ -136,6 +142,7 @@ void Application::Reset() {
     isFocused = true;
     isPaused = false;
     isQuitting = false;
+    exitCode = 0;
     sdkScreensOpen = 0;
     clockOffsetTicks = 0;
     persistentDataPath.clear();

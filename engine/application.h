@@ -42,6 +42,10 @@ public:
 
     // Asks the app to quit at the end of the frame; components get OnApplicationQuit first.
     static void Quit();
+    // The same for a run that could not go on (bad shipped content): the process exits with
+    // `exitCode` (above 0) whatever else it did.
+    static void Quit(int exitCode);
+    static int exitCode;  // 0 unless a Quit(exitCode) asked for one
 
     // Raise the platform notifications. The engine delivers them to every live component
     // (OnApplicationFocus / OnApplicationPause / OnApplicationQuit) and to the listeners below.

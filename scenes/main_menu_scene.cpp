@@ -36,7 +36,7 @@ void BuildMainMenu() {
     if (!content) {
         // Start-up checked these files; one changed under a running game still stops it plainly.
         engine::Debug::LogError(error);
-        engine::Application::Quit();
+        engine::Application::Quit(1);
         return;
     }
     auto& eventSystem = MakeEventSystem();

@@ -76,7 +76,7 @@ void BuildVehicleTest() {
     if (!spec) {
         // Shipped content: without it there is no truck to drive, so start-up stops with the reason.
         engine::Debug::LogError(error);
-        engine::Application::Quit();
+        engine::Application::Quit(1);
         return;
     }
 

@@ -296,13 +296,8 @@ bool CheckGameplayContentAtStartUp() {
     if (SharedGameplayContent(&error)) return true;
     // Shipped content: without it a level cannot be built, so start-up stops with the reason.
     engine::Debug::LogError(error);
-    engine::Application::Quit();
+    engine::Application::Quit(1);
     return false;
-}
-
-bool GameplayContentFailed() {
-    const Shared& s = shared();
-    return s.loaded && !s.content;
 }
 
 }  // namespace scenes

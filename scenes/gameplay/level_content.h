@@ -126,7 +126,5 @@ const GameplayContent* SharedGameplayContent(std::string* error = nullptr);
 // Reads and checks the shared content at start-up; on a bad file it logs the one error line and
 // asks the game to quit. False then.
 bool CheckGameplayContentAtStartUp();
-// The shared content could not be read (the game's exit code says so).
-bool GameplayContentFailed();
 
 }  // namespace scenes

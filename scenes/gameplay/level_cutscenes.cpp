@@ -335,7 +335,7 @@ bool BuildLevelCutscenes(GameManager& manager, const LevelCutsceneLayout& layout
     if (!content) {
         // Shipped content: a level without its story is not a level to start, so start-up stops with the reason.
         engine::Debug::LogError(error);
-        engine::Application::Quit();
+        engine::Application::Quit(1);
         return false;
     }
 

@@ -121,7 +121,7 @@ bool CheckMenuContentAtStartUp() {
     std::string error;
     if (LoadMenuContent(engine::Application::contentPath, error)) return true;
     engine::Debug::LogError(error);
-    engine::Application::Quit();
+    engine::Application::Quit(1);
     return false;
 }
 

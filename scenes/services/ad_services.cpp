@@ -71,7 +71,7 @@ void AddAdServices(engine::GameObject& pluginHolder, engine::GameObject& canvasP
     if (!units || !options) {
         // Shipped content: without it no ad can be configured, so start-up stops with the reason.
         engine::Debug::LogError(error);
-        engine::Application::Quit();
+        engine::Application::Quit(1);
         return;
     }
 

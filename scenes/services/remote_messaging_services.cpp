@@ -14,7 +14,7 @@ void AddRemoteConfigAndMessagingServices(engine::GameObject& pluginHolder, engin
     if (!records) {
         // The records are shipped content: without them the ads cannot be steered, so start-up stops.
         engine::Debug::LogError(error);
-        engine::Application::Quit();
+        engine::Application::Quit(1);
         return;
     }
     auto& remote = engine::GameObject::Create("FirebaseRemoteConfigHandler", &pluginHolder.transform());

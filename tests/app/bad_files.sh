@@ -17,7 +17,7 @@ expect-log MAX SDK Initialized
 expect-log [Firebase] Initialized successfully.'
 
 # case NAME FILE FROM TO OUTCOME(stops|fails|starts) EXPECTED-ERROR
-# ("fails": stops, and the game exits with a non-zero code)
+# ("stops" and "fails" alike: start-up stops and the game exits with a non-zero code)
 case_() {
     name=$1 file=$2 from=$3 to=$4 outcome=$5 expected=$6
     dir=$work/$name
@@ -34,7 +34,7 @@ case_() {
     if [ "$errors" -ne 1 ] || ! grep -qF "[error] $dir/$expected" "$dir/err"; then
         echo "FAIL $name: expected one error line ending \"$expected\", got:"; sed 's/^/    /' "$dir/err"; failed=1; return
     fi
-    if [ "$outcome" = fails ] && [ $status -eq 0 ]; then
+    if { [ "$outcome" = stops ] || [ "$outcome" = fails ]; } && [ $status -eq 0 ]; then
         echo "FAIL $name: the game exited 0 after bad content stopped start-up"; failed=1; return
     fi
     if [ "$outcome" = stops ] || [ "$outcome" = fails ]; then
