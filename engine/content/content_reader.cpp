@@ -156,16 +156,17 @@ bool ContentValue::Bool() const {
 }
 
 int64_t ContentValue::Int64(IntRange range) const {
-    const std::string expected = "expected a whole number from " + Range(range.min, range.max);
-    if (!node_->is_number_integer()) Fail(expected + ", got " + KindName(*node_));
+    // The message is made only for a value that fails: most reads pass.
+    auto fail = [&](const std::string& got) { Fail("expected a whole number from " + Range(range.min, range.max) + ", got " + got); };
+    if (!node_->is_number_integer()) fail(KindName(*node_));
     // Above the largest int64 the value only comes as unsigned; compare it before converting.
     if (node_->is_number_unsigned()) {
         const uint64_t value = node_->get<uint64_t>();
-        if (range.max < 0 || value > uint64_t(range.max) || int64_t(value) < range.min) Fail(expected + ", got " + std::to_string(value));
+        if (range.max < 0 || value > uint64_t(range.max) || int64_t(value) < range.min) fail(std::to_string(value));
         return int64_t(value);
     }
     const int64_t value = node_->get<int64_t>();
-    if (value < range.min || value > range.max) Fail(expected + ", got " + std::to_string(value));
+    if (value < range.min || value > range.max) fail(std::to_string(value));
     return value;
 }
 
@@ -177,18 +178,22 @@ int ContentValue::Int(IntRange range) const {
 }
 
 double ContentValue::Number(NumberRange range) const {
-    const std::string expected = "expected a number from " + NumberText(range.min) + " to " + NumberText(range.max);
-    if (!node_->is_number()) Fail(expected + ", got " + KindName(*node_));
+    auto fail = [&](const std::string& got) {
+        Fail("expected a number from " + NumberText(range.min) + " to " + NumberText(range.max) + ", got " + got);
+    };
+    if (!node_->is_number()) fail(KindName(*node_));
     const double value = node_->get<double>();
-    if (!std::isfinite(value) || value < range.min || value > range.max) Fail(expected + ", got " + NumberText(value));
+    if (!std::isfinite(value) || value < range.min || value > range.max) fail(NumberText(value));
     return value;
 }
 
 double ContentValue::Seconds(SecondsRange range) const {
-    const std::string expected = "expected seconds from " + NumberText(range.min) + " to " + NumberText(range.max);
-    if (!node_->is_number()) Fail(expected + ", got " + KindName(*node_));
+    auto fail = [&](const std::string& got) {
+        Fail("expected seconds from " + NumberText(range.min) + " to " + NumberText(range.max) + ", got " + got);
+    };
+    if (!node_->is_number()) fail(KindName(*node_));
     const double value = node_->get<double>();
-    if (!std::isfinite(value) || value < range.min || value > range.max) Fail(expected + ", got " + NumberText(value));
+    if (!std::isfinite(value) || value < range.min || value > range.max) fail(NumberText(value));
     return value;
 }
 
