@@ -1,7 +1,9 @@
 // Components: the behaviour attached to a game object, with the engine's lifecycle hooks.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ref.h"
@@ -76,11 +78,45 @@ public:
     void engineMarkDead() { markDead(); }
     void engineAttach(GameObject* owner) { gameObject_ = owner; }
 
+    // The per-frame hooks a component's type overrides: a level holds thousands of components
+    // (mesh parts, colliders) that never update, and the frame walks only the ones that do.
+    // AddComponent<T> sets them from T; a component made any other way takes all three.
+    enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllFrameHooks = 7 };
+    uint8_t frameHooks() const { return frameHooks_; }
+    void engineSetFrameHooks(uint8_t hooks) { frameHooks_ = hooks; }
+
 private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
+    uint8_t frameHooks_ = kAllFrameHooks;
     LifecycleState state_;
     std::vector<uint64_t> routines_;  // ids of routines started here; pruned as they end
 };
+
+// The frame hooks that T (or a base between T and Component) overrides. `&T::Update` names the
+// class that last declared the hook, so it is Component's own exactly when nobody overrode it. A
+// name that cannot be taken here (a private override, an overload set) counts as overridden: a
+// needless empty call is harmless, a missed Update is not.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Plain = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) hooks |= Component::kUpdateHook;
+    } else {
+        hooks |= Component::kUpdateHook;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) hooks |= Component::kLateUpdateHook;
+    } else {
+        hooks |= Component::kLateUpdateHook;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) hooks |= Component::kFixedUpdateHook;
+    } else {
+        hooks |= Component::kFixedUpdateHook;
+    }
+    return hooks;
+}
 
 }  // namespace engine

@@ -143,6 +143,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->engineSetFrameHooks(FrameHooksOf<T>());
         T& ref = *component;
         attach(std::move(component));
         return ref;

@@ -226,33 +226,39 @@ void World::RunPendingStarts() {
             if (!c->alive() || s.started) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again on its next activation
             s.started = true;
-            started_.push_back(c);
+            const uint8_t hooks = c->frameHooks();
+            if (hooks & Component::kUpdateHook) updaters_.push_back(c);
+            if (hooks & Component::kLateUpdateHook) lateUpdaters_.push_back(c);
+            if (hooks & Component::kFixedUpdateHook) fixedUpdaters_.push_back(c);
             guarded(*c, "Start", [&] { c->Start(); });
         }
     }
 }
 
+// Each walk covers the components listed when it began: Starts run only at the start of a frame,
+// so a component added during a hook takes its first Update next frame. One destroyed meanwhile
+// tests dead and is skipped until the end of the frame takes it off the lists.
 void World::RunUpdate() {
-    size_t count = started_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = started_[i];
-        if (c && c->isActiveAndEnabled()) guarded(*c, "Update", [&] { c->Update(); });
+    const size_t count = updaters_.size();
+    for (size_t i = 0; i < count && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (c->isActiveAndEnabled()) guarded(*c, "Update", [&] { c->Update(); });
     }
 }
 
 void World::RunLateUpdate() {
-    size_t count = started_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = started_[i];
-        if (c && c->isActiveAndEnabled()) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    const size_t count = lateUpdaters_.size();
+    for (size_t i = 0; i < count && i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c->isActiveAndEnabled()) guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
 }
 
 void World::RunFixedUpdate() {
-    size_t count = started_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = started_[i];
-        if (c && c->isActiveAndEnabled()) guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    const size_t count = fixedUpdaters_.size();
+    for (size_t i = 0; i < count && i < fixedUpdaters_.size(); ++i) {
+        Component* c = fixedUpdaters_[i];
+        if (c->isActiveAndEnabled()) guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
 }
 
@@ -279,7 +285,9 @@ void World::DestroyPending() {
         for (GameObject* g : objects)
             for (auto& c : g->components_) retire(*c);
 
-        std::erase_if(started_, [&](Component* c) { return freed.count(c); });
+        if (!freed.empty())
+            for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_})
+                std::erase_if(*list, [&](Component* c) { return freed.count(c) != 0; });
         std::erase_if(pendingStarts_, [&](Component* c) { return freed.count(c); });
 
         for (Component* c : components) {

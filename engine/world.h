@@ -65,7 +65,10 @@ private:
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<Component*> pendingStarts_;
-    std::vector<Component*> started_;  // components that take Update, in start order; null = gone
+    // Started components whose type overrides the hook, each list in start order.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
     int nextSceneHandle_ = 1;
 };
 
