@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/time.h"
 #include "game/gameplay/game_manager.h"
 #include "scenes/build_list.h"
@@ -47,6 +48,9 @@ void BM_LevelRun(benchmark::State& state) {
     plan.truck = int(state.range(2));
     double game = 0, wall = 0, load = 0;
     long frames = 0;
+    // What physics holds, summed over the frames after the load: where a frame's cost comes from.
+    double objects = 0, broadphasePairs = 0, touchingPairs = 0;
+    long sampled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -57,6 +61,13 @@ void BM_LevelRun(benchmark::State& state) {
             plan.stepFrame = [&] {
                 if (loaded) {
                     eng.Step();
+                    if (const auto* physics = engine::PhysicsWorld::IfExists()) {
+                        const auto stats = physics->stats();
+                        objects += stats.collisionObjects;
+                        broadphasePairs += stats.broadphasePairs;
+                        touchingPairs += stats.touchingPairs;
+                        ++sampled;
+                    }
                     return;
                 }
                 const auto f0 = std::chrono::steady_clock::now();
@@ -85,6 +96,11 @@ void BM_LevelRun(benchmark::State& state) {
     state.counters["load_ms"] = runs > 0 ? load * 1e3 / runs : 0;
     state.counters["us_per_frame_after_load"] = frames > 0 ? (wall - load) * 1e6 / double(frames) : 0;
     state.counters["x_realtime_after_load"] = wall > load ? game / (wall - load) : 0;
+    if (sampled > 0) {
+        state.counters["physics_objects"] = objects / double(sampled);
+        state.counters["broadphase_pairs"] = broadphasePairs / double(sampled);
+        state.counters["touching_pairs"] = touchingPairs / double(sampled);
+    }
 }
 BENCHMARK(BM_LevelRun)
     ->Name("LevelRun/Animal")

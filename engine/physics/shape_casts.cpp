@@ -2,6 +2,7 @@
 #include "engine/physics/shape_casts.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -49,11 +50,18 @@ struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
     int childIndex = -1;
 };
 
-struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, int layers, bool withTriggers, const GameObject* skip)
-        : ClosestRayResultCallback(from, to), layerMask(layers), triggers(withTriggers), ignore(skip) {}
+// Every broadphase group: a ray that looks at all kinds of object.
+constexpr int kAnyGroup = ~0;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return wanted(proxy, layerMask, triggers, ignore); }
+struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const btVector3& from, const btVector3& to, int layers, bool withTriggers, const GameObject* skip,
+               int wantedGroups = kAnyGroup)
+        : ClosestRayResultCallback(from, to), layerMask(layers), triggers(withTriggers), ignore(skip), groups(wantedGroups) {}
+
+    // The group test first: it costs one load, the others a walk to the owning object.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (proxy->m_collisionFilterGroup & groups) != 0 && wanted(proxy, layerMask, triggers, ignore);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
@@ -63,6 +71,7 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     int layerMask;
     bool triggers;
     const GameObject* ignore;
+    int groups;
     int childIndex = -1;
 };
 
@@ -110,11 +119,13 @@ bool PhysicsCasts::CapsuleCast(const Vector3& point1, const Vector3& point2, flo
     return true;
 }
 
-bool PhysicsCasts::RaycastIgnoring(const GameObject* ignore, const Vector3& origin, const Vector3& direction,
-                                   RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+namespace {
+
+bool closestRay(const char* what, const GameObject* ignore, int groups, const Vector3& origin, const Vector3& direction,
+                RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     float length = direction.magnitude();
     if (!Finite(origin) || !Finite(direction) || !(length > 0) || std::isnan(maxDistance)) {
-        Debug::LogError("PhysicsCasts::RaycastIgnoring refused a non-finite or zero ray");
+        Debug::LogError(std::string("PhysicsCasts::") + what + " refused a non-finite or zero ray");
         return false;
     }
     if (!(maxDistance > 0)) return false;
@@ -124,12 +135,25 @@ bool PhysicsCasts::RaycastIgnoring(const GameObject* ignore, const Vector3& orig
 
     btVector3 from = ToBt(origin);
     btVector3 to = from + ToBt(direction / length) * distance;
-    ClosestRay callback(from, to, layerMask, triggers == QueryTriggerInteraction::Collide, ignore);
+    ClosestRay callback(from, to, layerMask, triggers == QueryTriggerInteraction::Collide, ignore, groups);
     impl.world().rayTest(from, to, callback);
     if (!callback.hasHit()) return false;
     fill(hit, impl, *callback.m_collisionObject, callback.childIndex, callback.m_hitPointWorld, callback.m_hitNormalWorld,
          float(callback.m_closestHitFraction) * distance);
     return true;
+}
+
+}  // namespace
+
+bool PhysicsCasts::RaycastIgnoring(const GameObject* ignore, const Vector3& origin, const Vector3& direction,
+                                   RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    return closestRay("RaycastIgnoring", ignore, kAnyGroup, origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsCasts::RaycastStatic(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                                 int layerMask, QueryTriggerInteraction triggers) {
+    return closestRay("RaycastStatic", nullptr, kStaticGroup | kStaticTriggerGroup, origin, direction, hit, maxDistance,
+                      layerMask, triggers);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Shape sweeps through the physics world: a capsule moved along a line, and rays that skip one object.
+// Shape sweeps through the physics world: a capsule moved along a line, rays that skip one object or see only static ones.
 #pragma once
 
 #include "engine/physics/physics.h"
@@ -28,6 +28,13 @@ struct PhysicsCasts {
     static bool RaycastIgnoring(const GameObject* ignore, const Vector3& origin, const Vector3& direction,
                                 RaycastHit& hit, float maxDistance, int layerMask = Physics::kDefaultRaycastLayers,
                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+
+    // Physics::Raycast that sees only static colliders, those on objects without a Rigidbody
+    // (scenery, terrain): what a camera keeps clear of. Moving bodies along the ray are skipped
+    // before any shape test, so a ray past a truck and its load costs no more than one past nothing.
+    static bool RaycastStatic(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                              int layerMask = Physics::kDefaultRaycastLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 };
 
 }  // namespace engine

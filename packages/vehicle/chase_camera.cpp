@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/shape_casts.h"
 #include "engine/time.h"
 
 namespace packages {
@@ -57,12 +58,14 @@ engine::Vector3 ChaseCamera::unblocked(const engine::Vector3& from, const engine
     engine::Vector3 line = to - from;
     float length = line.magnitude();
     engine::RaycastHit hit;
+    // Only static colliders count: the truck, its load and anything loose along the line neither
+    // push the camera nor hide the ground or a wall behind them from it.
     // Static scenery or ground between the target and the spot: come in front of it.
-    if (length > 1e-3f && engine::Physics::Raycast(from, line, hit, length + clearance) && !hit.rigidbody)
+    if (length > 1e-3f && engine::PhysicsCasts::RaycastStatic(from, line, hit, length + clearance))
         out = from + line * (std::max(0.0f, hit.distance - clearance) / length);
     // Never lower than the clearance above the ground under the camera.
     const float above = 2.0f;
-    if (engine::Physics::Raycast(out + engine::Vector3{0, above, 0}, {0, -1, 0}, hit, above + clearance) && !hit.rigidbody)
+    if (engine::PhysicsCasts::RaycastStatic(out + engine::Vector3{0, above, 0}, {0, -1, 0}, hit, above + clearance))
         out.y = std::max(out.y, hit.point.y + clearance);
     return out;
 }

@@ -1,4 +1,4 @@
-// Capsule sweeps and rays that skip one object: travel distances, surfaces left behind, the mover's own colliders.
+// Capsule sweeps and rays that skip one object or see only static ones: travel distances, surfaces left behind, the mover's own colliders.
 #include <cmath>
 
 #include "engine/physics/shape_casts.h"
@@ -60,6 +60,42 @@ TEST_F(ShapeCastsTest, TheMoversOwnCollidersAreSkipped) {
     EXPECT_EQ(hit.collider->gameObject().name, "Ground");
 }
 
+TEST_F(ShapeCastsTest, AStaticRaySeesThroughMovingBodiesToTheSceneryAndTerrainBehindThem) {
+    Ground();
+    auto& post = GameObject::Create("Post");  // scenery: a collider without a Rigidbody
+    post.transform().SetPosition({0, 1, 10});
+    post.AddComponent<BoxCollider>().SetSize({1, 2, 1});
+    Crate({0, 1, 4}, {1, 1, 1}, 1, /*kinematic=*/true).name = "Kinematic";
+    Crate({0, 1, 6}, {1, 1, 1}, 1).name = "Loose";
+    Zone({0, 1, 8}, {1, 1, 1}).name = "StaticZone";
+    struct Case {
+        const char* what;
+        Vector3 origin, direction;
+        QueryTriggerInteraction triggers;
+        const char* expected;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"past both bodies to the post", {0, 1, 0}, {0, 0, 1}, QueryTriggerInteraction::Ignore, "Post", 9.5f},
+        {"a static trigger when asked for", {0, 1, 0}, {0, 0, 1}, QueryTriggerInteraction::Collide, "StaticZone", 7.5f},
+        {"down through a body to the ground", {0, 3, 4}, {0, -1, 0}, QueryTriggerInteraction::Ignore, "Ground", 3},
+        {"nothing static along the ray", {0, 1, 5}, {0, 0, -1}, QueryTriggerInteraction::Ignore, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = PhysicsCasts::RaycastStatic(c.origin, c.direction, hit, 20, Physics::kDefaultRaycastLayers, c.triggers);
+        ASSERT_EQ(found, c.expected != nullptr) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(hit.collider->gameObject().name, c.expected) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+        EXPECT_FALSE(hit.rigidbody) << c.what;
+    }
+    // The same ray unfiltered stops at the first body: the bodies were in the way.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.collider->gameObject().name, "Kinematic");
+}
+
 TEST_F(ShapeCastsTest, ANonFiniteOrZeroSweepFindsNothingAndSaysSo) {
     Ground();
     RaycastHit hit;
@@ -68,7 +104,8 @@ TEST_F(ShapeCastsTest, ANonFiniteOrZeroSweepFindsNothingAndSaysSo) {
     EXPECT_FALSE(PhysicsCasts::CapsuleCast({0, std::nanf(""), 0}, {0, 4, 0}, 0.3f, {0, -1, 0}, hit, 10));
     EXPECT_FALSE(PhysicsCasts::CapsuleCast({0, 3, 0}, {0, 4, 0}, INFINITY, {0, -1, 0}, hit, 10));
     EXPECT_FALSE(PhysicsCasts::RaycastIgnoring(nullptr, {0, 3, 0}, {0, 0, 0}, hit, 10));
-    EXPECT_EQ(log.countLevel(LogLevel::Error), 4);
+    EXPECT_FALSE(PhysicsCasts::RaycastStatic({0, INFINITY, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(log.countLevel(LogLevel::Error), 5);
 }
 
 }  // namespace

@@ -121,5 +121,25 @@ TEST_F(ChaseCameraTest, TheCameraNeverGoesIntoTheGroundOrThroughAWallBehindTheTr
     EXPECT_GT(p.z, 40.5f) << "stays on the truck's side of the wall";
 }
 
+TEST_F(ChaseCameraTest, ABodyBetweenTheTruckAndAWallNeitherPushesTheCameraNorHidesTheWall) {
+    Ground(Flat());
+    auto& wall = GameObject::Create("Wall");
+    wall.transform().SetPosition({0, 2, -15});
+    wall.AddComponent<BoxCollider>().SetSize({20, 4, 1});
+    auto& truck = Truck();
+    // A tall crate (as a load would stand) in the line from the truck back to the wall.
+    auto& crate = GameObject::Create("Crate");
+    crate.transform().SetPosition({0, 2, -9});
+    crate.AddComponent<BoxCollider>().SetSize({2, 4, 0.5f});
+    crate.AddComponent<Rigidbody>().SetKinematic(true);
+    Settle();
+    camera->Apply(25, 1.0f, 5);
+    camera->SetTarget(&truck.gameObject());
+    eng.Step();
+    const float z = view().position().z;
+    EXPECT_GT(z, -14.5f) << "on the truck's side of the wall";
+    EXPECT_LT(z, -9.25f) << "behind the crate: a body does not push the camera";
+}
+
 }  // namespace
 }  // namespace vehicle_test
