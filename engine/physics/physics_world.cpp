@@ -123,6 +123,11 @@ PhysicsImpl::PhysicsImpl()
     world_->setGravity(ToBt(gravity_));
     // Static objects' bounds are refreshed when they move, not every step.
     world_->setForceUpdateAllAabbs(false);
+    // The solver stops iterating once an iteration's largest velocity correction is under about
+    // 3 cm/s (the threshold is its square): goods resting on a bed settle in a few of the ten
+    // iterations, and the rest were a quarter of a cargo level's frame. Half a millimetre a step
+    // is far below what anyone sees, and warm starting carries the impulses on to the next step.
+    world_->getSolverInfo().m_leastSquaresResidualThreshold = btScalar(1e-3);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
 }
