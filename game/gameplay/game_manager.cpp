@@ -165,6 +165,20 @@ LevelAds* GameManager::Ads() {
 void GameManager::ShowNoInternetPanel() const { Show(_noInternetPanel, true); }
 void GameManager::ShowNoAdPanel() const { Show(_noAdPanel, true); }
 
+void GameManager::ShowRewardedOffer(LevelAds& ads, std::function<void(GameManager&)> reward) {
+    const engine::Ref<GameManager> manager = self();
+    ads.ShowRewardedAds(
+        [manager, reward = std::move(reward)] {
+            if (manager) reward(*manager);
+        },
+        [manager] {
+            if (manager) manager->ShowNoInternetPanel();
+        },
+        [manager] {
+            if (manager) manager->ShowNoAdPanel();
+        });
+}
+
 // ---- Scene start ----
 
 void GameManager::Awake() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <random>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,9 @@ private:
     static LevelAds* Ads();
     void ShowNoInternetPanel() const;
     void ShowNoAdPanel() const;
+    // Every rewarded offer of the level: `reward` runs on this controller (if it is still there)
+    // when the ad pays; no internet or no ad shows its panel and changes nothing else.
+    void ShowRewardedOffer(LevelAds& ads, std::function<void(GameManager&)> reward);
     engine::Ref<GameManager> self() { return engine::Ref<GameManager>(this); }
 
     void CargoStart();

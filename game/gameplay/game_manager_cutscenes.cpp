@@ -71,19 +71,10 @@ void GameManager::SkipStartCutscene() {
     PlayClickSound();
     LevelAds* ads = Ads();
     if (!ads) return;
-    const engine::Ref<GameManager> manager = self();
-    ads->ShowRewardedAds(
-        [manager] {
-            if (!manager) return;
-            manager->isSkipped = true;
-            manager->StartCutsceneSkipSteps();
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(*ads, [](GameManager& manager) {
+        manager.isSkipped = true;
+        manager.StartCutsceneSkipSteps();
+    });
 }
 
 void GameManager::StartCutsceneSkipSteps() {

@@ -30,93 +30,60 @@ void GameManager::ClaimDoubleReward() {
     if (_ClaimedDouble || rewardPaid_) return;
     LevelAds* ads = Ads();
     if (!ads) return;
-    const engine::Ref<GameManager> manager = self();
-    ads->ShowRewardedAds(
-        [manager] {
-            // A second call made while the first ad played brings a second reward: it pays nothing.
-            if (!manager || manager->_ClaimedDouble || manager->rewardPaid_) return;
-            manager->_ClaimedDouble = true;
-            manager->rewardPaid_ = true;
-            if (manager->_DoubleRewardBtn) {
-                manager->_DoubleRewardBtn->interactable = false;
-                std::vector<engine::Button*> buttons;
-                manager->_DoubleRewardBtn->gameObject().GetComponentsInChildren(buttons, true);
-                for (engine::Button* button : buttons) button->interactable = false;
-            }
-            auto& prefs = engine::Prefs();
-            prefs.writeInt(PrefKeys::CoinsData, prefs.readInt(PrefKeys::CoinsData, 0) + 2 * manager->_totalReward);
-            prefs.flush();
-            manager->UpdateCoins();
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(*ads, [](GameManager& manager) {
+        // A second call made while the first ad played brings a second reward: it pays nothing.
+        if (manager._ClaimedDouble || manager.rewardPaid_) return;
+        manager._ClaimedDouble = true;
+        manager.rewardPaid_ = true;
+        if (manager._DoubleRewardBtn) {
+            manager._DoubleRewardBtn->interactable = false;
+            std::vector<engine::Button*> buttons;
+            manager._DoubleRewardBtn->gameObject().GetComponentsInChildren(buttons, true);
+            for (engine::Button* button : buttons) button->interactable = false;
+        }
+        auto& prefs = engine::Prefs();
+        prefs.writeInt(PrefKeys::CoinsData, prefs.readInt(PrefKeys::CoinsData, 0) + 2 * manager._totalReward);
+        prefs.flush();
+        manager.UpdateCoins();
+    });
 }
 
 void GameManager::SkipLevel() {
     PlayClickSound();
     LevelAds* ads = Ads();
     if (!ads) return;
-    const engine::Ref<GameManager> manager = self();
-    ads->ShowRewardedAds(
-        [manager] {
-            if (!manager) return;
-            const int level = manager->StoredLevel();
-            if (level < static_cast<int>(manager->Levels().size()) - 1) {
-                engine::Prefs().writeInt(CurrentLevelKey, level + 1);
-                manager->ShowLoadingPanel(engine::SceneManager::GetActiveScene().name());
-            } else {
-                manager->ShowLoadingPanel("MainMenu");
-            }
-            // In both cases: skipped from a pause or fail panel, the loading panel would never
-            // finish at time scale 0.
-            engine::Time::timeScale = 1.0f;
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(*ads, [](GameManager& manager) {
+        const int level = manager.StoredLevel();
+        if (level < static_cast<int>(manager.Levels().size()) - 1) {
+            engine::Prefs().writeInt(CurrentLevelKey, level + 1);
+            manager.ShowLoadingPanel(engine::SceneManager::GetActiveScene().name());
+        } else {
+            manager.ShowLoadingPanel("MainMenu");
+        }
+        // In both cases: skipped from a pause or fail panel, the loading panel would never
+        // finish at time scale 0.
+        engine::Time::timeScale = 1.0f;
+    });
 }
 
 void GameManager::OnLevelUnlockReward(int levelIndex) {
-    const engine::Ref<GameManager> manager = self();
-    LevelAds::Get().ShowRewardedAds(
-        [levelIndex] {
-            engine::Prefs().writeInt(GetRewardKey(levelIndex), 1);
-            engine::Prefs().flush();
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(LevelAds::Get(), [levelIndex](GameManager&) {
+        engine::Prefs().writeInt(GetRewardKey(levelIndex), 1);
+        engine::Prefs().flush();
+    });
 }
 
 void GameManager::ToggleMusic() {
     PlayClickSound();
     LevelAds* ads = Ads();
     if (!ads) return;
-    const engine::Ref<GameManager> manager = self();
-    ads->ShowRewardedAds(
-        [manager] {
-            if (!manager || !manager->_backgroundSound) return;
-            if (manager->_backgroundSound->isPlaying())
-                manager->_backgroundSound->Pause();
-            else
-                manager->_backgroundSound->Play();
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(*ads, [](GameManager& manager) {
+        if (!manager._backgroundSound) return;
+        if (manager._backgroundSound->isPlaying())
+        manager._backgroundSound->Pause();
+        else
+        manager._backgroundSound->Play();
+    });
 }
 
 // ---- Truck offer ----

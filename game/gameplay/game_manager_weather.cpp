@@ -142,17 +142,7 @@ void GameManager::LightningRewardAd() {
         Lightning();
         return;
     }
-    const engine::Ref<GameManager> manager = self();
-    LevelAds::Get().ShowRewardedAds(
-        [manager] {
-            if (manager) manager->Lightning();
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(LevelAds::Get(), [](GameManager& manager) { manager.Lightning(); });
 }
 
 void GameManager::RainRewardAd() {
@@ -161,17 +151,7 @@ void GameManager::RainRewardAd() {
         Rain();
         return;
     }
-    const engine::Ref<GameManager> manager = self();
-    LevelAds::Get().ShowRewardedAds(
-        [manager] {
-            if (manager) manager->Rain();
-        },
-        [manager] {
-            if (manager) manager->ShowNoInternetPanel();
-        },
-        [manager] {
-            if (manager) manager->ShowNoAdPanel();
-        });
+    ShowRewardedOffer(LevelAds::Get(), [](GameManager& manager) { manager.Rain(); });
 }
 
 void GameManager::ApplyStorm() {
@@ -207,22 +187,12 @@ void GameManager::ChangeWeather(int index) {
     SetAlpha(_rainButton, kOffAlpha);
     ShowEffect(WeatherEffect(t, kRainEffect), false);
 
-    const engine::Ref<GameManager> manager = self();
     auto choose = [&](const std::string& unlockedKey, void (GameManager::*apply)()) {
         if (engine::Prefs().readInt(unlockedKey, 0) == 1) {
             (this->*apply)();
             return;
         }
-        LevelAds::Get().ShowRewardedAds(
-            [manager, apply] {
-                if (manager) (manager.get()->*apply)();
-            },
-            [manager] {
-                if (manager) manager->ShowNoInternetPanel();
-            },
-            [manager] {
-                if (manager) manager->ShowNoAdPanel();
-            });
+        ShowRewardedOffer(LevelAds::Get(), [apply](GameManager& manager) { (manager.*apply)(); });
     };
     switch (index) {
         case 2: choose(kRainUnlockedKey, &GameManager::ApplyRain); break;
