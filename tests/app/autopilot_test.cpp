@@ -28,6 +28,7 @@
 #include "packages/vehicle/vehicle_controller.h"
 #include "scenes/build_list.h"
 #include "scenes/level_route.h"
+#include "tests/support/command_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -389,25 +390,13 @@ TEST_F(AutopilotWalkTest, RefusesAnAnimalLevelThatHasNoWalk) {
 
 // ---- The commands ----
 
-class AutopilotCommandTest : public testsupport::EngineTest {
+class AutopilotCommandTest : public testsupport::CommandTest {
 protected:
     AutopilotCommandTest() {
         engine::Debug::SetEchoToStderr(false);
         RegisterWalkingScriptCommands(table);
         RegisterAutopilotScriptCommands(table);
     }
-    std::string run(const std::vector<std::string>& words, const char** name = nullptr) {
-        size_t used = 0;
-        const auto* command = table.Find(words, used);
-        if (!command) return "no command";
-        if (name) *name = command->name.c_str();
-        reply = nlohmann::json::object();
-        result.emplace(reply);
-        return command->handler(CommandWords(words.begin() + long(used), words.end()), *result);
-    }
-    CommandTable table;
-    nlohmann::json reply;
-    std::optional<CommandResult> result;
 };
 
 struct CommandCase {

@@ -14,13 +14,14 @@
 #include "packages/vehicle/driving_controls.h"
 #include "packages/vehicle/vehicle_controller.h"
 #include "scenes/build_list.h"
+#include "tests/support/command_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace engine;
 
-class DrivingCommandTest : public testsupport::EngineTest {
+class DrivingCommandTest : public testsupport::CommandTest {
 protected:
     DrivingCommandTest() {
         Debug::SetEchoToStderr(false);
@@ -29,19 +30,6 @@ protected:
         truck = GameObject::Find("Truck")->GetComponent<packages::VehicleController>();
     }
 
-    // Runs the words as one line; returns the malformed-line reason ("" when well formed).
-    std::string run(const std::vector<std::string>& words) {
-        size_t used = 0;
-        const auto* command = table.Find(words, used);
-        if (!command) return "no command";
-        reply = nlohmann::json::object();
-        result.emplace(reply);
-        return command->handler(CommandWords(words.begin() + long(used), words.end()), *result);
-    }
-
-    CommandTable table;
-    nlohmann::json reply;
-    std::optional<CommandResult> result;
     packages::VehicleController* truck = nullptr;
 };
 

@@ -18,30 +18,17 @@
 #include "engine/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/input_field.h"
+#include "tests/support/command_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
-class MenuCommandTest : public testsupport::EngineTest {
+class MenuCommandTest : public testsupport::CommandTest {
 protected:
     MenuCommandTest() {
         engine::Debug::SetEchoToStderr(false);
         RegisterMenuScriptCommands(table);
     }
-
-    // Runs one line; returns the malformed-line reason ("" when the line was well formed).
-    std::string run(const std::vector<std::string>& words) {
-        size_t used = 0;
-        const auto* command = table.Find(words, used);
-        if (!command) return "no command";
-        reply = nlohmann::json::object();
-        result.emplace(reply);
-        return command->handler(CommandWords(words.begin() + long(used), words.end()), *result);
-    }
-
-    CommandTable table;
-    nlohmann::json reply;
-    std::optional<CommandResult> result;
 };
 
 TEST_F(MenuCommandTest, EnterFillsAVisibleFieldAsTheFieldKeepsIt) {

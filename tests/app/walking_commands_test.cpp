@@ -15,13 +15,14 @@
 #include "packages/character/character_factory.h"
 #include "packages/character/third_person_character.h"
 #include "packages/character/virtual_joystick.h"
+#include "tests/support/command_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
 using namespace engine;
 
-class WalkCommandTest : public testsupport::EngineTest {
+class WalkCommandTest : public testsupport::CommandTest {
 protected:
     WalkCommandTest() {
         Debug::SetEchoToStderr(false);
@@ -40,19 +41,6 @@ protected:
         player->GetComponent<packages::ThirdPersonCharacter>()->joystick = stick;
     }
 
-    // Runs "walk ..." and returns the malformed-line reason ("" when the line was well formed).
-    std::string run(const std::vector<std::string>& words) {
-        size_t used = 0;
-        const auto* command = table.Find(words, used);
-        if (!command) return "no command";
-        reply = nlohmann::json::object();
-        result.emplace(reply);
-        return command->handler(CommandWords(words.begin() + long(used), words.end()), *result);
-    }
-
-    CommandTable table;
-    nlohmann::json reply;
-    std::optional<CommandResult> result;
     GameObject* player = nullptr;
     packages::VirtualJoystick* stick = nullptr;
 };
